@@ -1,0 +1,69 @@
+// The single enemy: a big sprite that runs a fixed sequence of attack patterns and owns all it launches.
+#pragma once
+
+#include "gfx/Quad.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <list>
+
+class Bunker;
+class Projectile;
+class RenderQueue;
+class Satellite;
+class Sound;
+
+class Alien final : public Sprite {
+public:
+    Alien();
+    ~Alien();
+    Alien(const Alien&) = delete;
+    Alien& operator=(const Alien&) = delete;
+
+    // One frame: clocks, shield, bombs, then the current pattern's routine.
+    void update(Uint32 elapsedMs);
+    // Queues satellites, bombs, beams, the alien, then the shield while it is up.
+    void submit(RenderQueue& queue) override;
+
+    // Does the shot hit the alien or a satellite? kind: 0 hit in the slow march,
+    // 1 any other hit, 2 bounced off the shield. kind is untouched when nothing is hit.
+    bool hitByShot(const Sprite& shot, int& kind);
+    // Does a bomb or sweep segment hit the cannon? At most one is consumed per call.
+    bool hitPlayer(const Sprite& cannon, int& damage);
+    // Which bombs and sweep segments hit the bunker; (hitX, hitY) is the last one's centre.
+    bool hitBunker(Bunker& bunker, float& hitX, float& hitY);
+    void nextPattern();
+
+    // The pattern routines, one per attack pattern.
+    void march(Uint32 elapsedMs, bool fast);
+    void grow(Uint32 elapsedMs);
+    void orbit(Uint32 elapsedMs, bool big);
+    void rainAndSweep(Uint32 elapsedMs);
+
+    int32_t pattern;
+    int32_t hitPoints;
+    std::list<Sprite*> beams;
+    std::list<Projectile*> bombs;
+    std::list<Satellite*> satellites;
+    int32_t patternClock;
+    int32_t shieldTimer;
+    int32_t marchDirection;
+    int32_t sequencePos;
+    int32_t* patternSequence;
+    Sound* move1Sound;
+    Sound* move2Sound;
+    Sound* bangSound;
+    Sound* hit1Sound;
+    Sound* hit2Sound;
+    Sound* growSound;
+    Sound* shoot2Sound;
+    Sound* l1Sound;
+    Sound* l2Sound;
+    bool frameToggle;
+    Sprite* shield;
+};
+
+// The overlap rule behind every collision: a is the moving object, whose box is a square of
+// half side a.width / 2; b's box uses its width and height. Touching edges overlap.
+bool overlaps(const Sprite& a, const Sprite& b);

@@ -1,0 +1,20 @@
+// A small untextured sprite flying in a straight line for a partly random lifetime.
+#pragma once
+
+#include "gfx/Quad.h"
+
+#include <SDL.h>
+
+class Projectile final : public Sprite {
+public:
+    // Velocities are in tenths of a logical unit per millisecond. The life lies between
+    // lifeBase and 2 x lifeBase - 1 ms, from exactly one rand() call; lifeBase must be above 0.
+    Projectile(float x, float y, float vx, float vy, int lifeBase);
+
+    void move(Uint32 elapsedMs);
+
+    // Milliseconds left; the owner deletes the projectile once this is below 0.
+    int32_t life;
+    float vx;
+    float vy;
+};
