@@ -1,0 +1,33 @@
+// The application object: owns the window, the scenes, the input record and the render queue.
+#pragma once
+
+#include "app/InputState.h"
+#include "app/SceneStack.h"
+#include "gfx/RenderQueue.h"
+#include "gfx/Window.h"
+
+#include <SDL.h>
+
+class App {
+public:
+    App();
+    // Shuts SDL down before the members go, so scenes release their sounds after audio closed.
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Runs one frame; returns false once the program is to stop.
+    bool step();
+
+    Window window;
+    SceneStack scenes;
+    InputState input;
+    RenderQueue renderQueue;
+    bool running;
+    SDL_Event event;
+    Uint32 lastTicks;
+    Uint32 elapsed;
+
+private:
+    void handleEvent();
+};

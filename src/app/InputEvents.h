@@ -1,0 +1,20 @@
+// How one SDL event changes the input record, and what it asks of the program as a whole.
+#pragma once
+
+#include <SDL.h>
+
+struct InputState;
+
+// What an event asks the application to do beyond updating the input record.
+enum class InputAction {
+    None,
+    Quit,
+    ToggleFullscreen,
+};
+
+// Applies the event to the input record; the caller carries out the returned action.
+InputAction handleEvent(const SDL_Event& event, InputState& input);
+
+// One key press (pressed true) or release: Escape quits, Alt+Enter toggles the full screen,
+// and while text entry is on, presses edit the text.
+InputAction handleKey(const SDL_keysym& key, bool pressed, InputState& input);
