@@ -1,0 +1,33 @@
+# Installs the Debian packages that are missing, through sudo when not root. Sourced by play.sh and test.sh.
+
+# What building and playing need.
+BUILD_PACKAGES=(
+  cmake g++ make pkg-config
+  libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
+)
+
+# What the tests need on top: test frameworks, an X server with software OpenGL, X tools.
+TEST_PACKAGES=(
+  libgtest-dev libbenchmark-dev
+  xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev x11-utils x11-apps imagemagick
+)
+
+install_missing() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+  fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
