@@ -1,0 +1,105 @@
+// Loading images into OpenGL textures, converting any decoded pixel layout to RGBA bytes.
+#include "gfx/TextureCache.h"
+
+#include <SDL.h>
+#include <SDL_endian.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const char kImageDirectory[] = "./data/img/";
+
+// Masks under which a 32-bit pixel lies in memory as the bytes R, G, B, A.
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+const Uint32 kRedMask = 0xFF000000, kGreenMask = 0x00FF0000, kBlueMask = 0x0000FF00,
+             kAlphaMask = 0x000000FF;
+#else
+const Uint32 kRedMask = 0x000000FF, kGreenMask = 0x0000FF00, kBlueMask = 0x00FF0000,
+             kAlphaMask = 0xFF000000;
+#endif
+
+bool isRgbaBytes(const SDL_Surface* surface)
+{
+    const SDL_PixelFormat* format = surface->format;
+    return format->BytesPerPixel == 4 && format->Rmask == kRedMask &&
+           format->Gmask == kGreenMask && format->Bmask == kBlueMask &&
+           format->Amask == kAlphaMask && surface->pitch == surface->w * 4;
+}
+
+// SDL_image hands back whatever layout the file has (palette, grey, RGB, other channel
+// orders); OpenGL is told RGBA bytes, so anything else is copied into that layout first.
+// Returns null if the copy cannot be made. Takes ownership of `decoded`.
+SDL_Surface* toRgbaBytes(SDL_Surface* decoded)
+{
+    if (isRgbaBytes(decoded)) {
+        return decoded;
+    }
+    SDL_Surface* converted = SDL_CreateRGBSurface(SDL_SWSURFACE, decoded->w, decoded->h, 32,
+                                                  kRedMask, kGreenMask, kBlueMask, kAlphaMask);
+    if (converted != nullptr) {
+        // Start fully transparent so that colour-keyed pixels, which the blit skips, stay so.
+        SDL_FillRect(converted, nullptr, 0);
+        // Without SDL_SRCALPHA the blit copies the source alpha (or opaque for sources
+        // without alpha) instead of blending onto the destination.
+        SDL_SetAlpha(decoded, 0, SDL_ALPHA_OPAQUE);
+        if (SDL_BlitSurface(decoded, nullptr, converted, nullptr) != 0 ||
+            !isRgbaBytes(converted)) {
+            SDL_FreeSurface(converted);
+            converted = nullptr;
+        }
+    }
+    SDL_FreeSurface(decoded);
+    return converted;
+}
+
+} // namespace
+
+TextureCache::TextureCache(GLFunctions* gl) : gl(gl) {}
+
+GLuint TextureCache::get(const char* name)
+{
+    const auto found = entries.lower_bound(name);
+    if (found != entries.end() && std::strcmp(found->first, name) == 0) {
+        return found->second;
+    }
+    const GLuint texture = load(name, 0);
+    entries.emplace_hint(found, name, texture);
+    return texture;
+}
+
+GLuint TextureCache::load(const char* name, GLuint texture)
+{
+    const std::string path = std::string(kImageDirectory) + name;
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (surface != nullptr) {
+        surface = toRgbaBytes(surface);
+    }
+    if (surface == nullptr) {
+        std::fprintf(stderr, "%s missing or corrupt.\n", path.c_str());
+        std::exit(1);
+    }
+
+    if (texture == 0) {
+        gl->glGenTextures(1, &texture);
+    }
+    gl->glBindTexture(GL_TEXTURE_2D, texture);
+    gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, surface->w, surface->h, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, surface->pixels);
+    SDL_FreeSurface(surface);
+    return texture;
+}
+
+void TextureCache::reloadAll()
+{
+    for (const auto& entry : entries) {
+        load(entry.first, entry.second);
+    }
+}
