@@ -1,0 +1,338 @@
+// The alien's four attack-pattern routines and the step counters they share for the whole run.
+#include "game/Alien.h"
+
+#include "audio/Sound.h"
+#include "game/Projectile.h"
+#include "game/Satellite.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+enum PatternNumber {
+    kSmallOrbit = 3,
+};
+
+const char* const kAtlas = "sprites.png";
+
+// march
+const int32_t kSlowStepMs = 750;
+const int32_t kFastStepMs = 150;
+const int kBombChance = 3;
+const float kBombVy = 2.0f;
+const int kBombLifeBase = 1500;
+const int kMarchColumnOn = 1;
+const int kMarchColumnOff = 0;
+const int kSlowMarchRow = 2;
+const int kFastMarchRow = 3;
+const int32_t kMarchStepBase = 8;
+const int32_t kMarchRightBound = 312;
+
+// grow
+const float kFullWidth = 128.0f;
+const int32_t kGrowStepMs = 100;
+const int32_t kGrowSteps = 5;
+const float kShrink = 0.5f;
+const float kEnlarge = 2.0f;
+
+// orbit
+const int32_t kOrbitShieldMs = 100;
+const float kOrbitCentreX = 160.0f;
+const float kOrbitCentreY = 100.0f;
+const float kGlideFraction = 0.0625f;
+const float kRingRadius = 80.0f;
+const int32_t kSatelliteCount = 6;
+const double kRingSpacing = M_PI / 3.0;
+const float kRingSpeed = 0.001f; // radians per millisecond of the pattern clock
+const int kSatelliteBombChance = 100;
+struct SatelliteLook {
+    float width;
+    float height;
+    int32_t columns;
+    int32_t rows;
+    int32_t hitPoints;
+};
+const SatelliteLook kSmallSatellite = {8.0f, 8.0f, 4, 8, 1};
+const SatelliteLook kBigSatellite = {16.0f, 8.0f, 2, 8, 3};
+const int kSatelliteColumn = 1;
+const int kSatelliteRow = 1;
+// Phases of orbitStep; 19 is never used.
+const int32_t kGlideInFirst = 1;
+const int32_t kGlideInLast = 16;
+const int32_t kLaunch = 17;
+const int32_t kCircling = 18;
+const int32_t kGlideOutFirst = 20;
+const int32_t kGlideOutLast = 36;
+const int32_t kOrbitEnd = 37;
+
+// rain and sweep
+const int kBeamCount = 4;
+const float kBeamFirstX = 46.0f;
+const float kColumnSpacing = 72.0f;
+const float kBeamStartY = -160.0f;
+const float kBeamWidth = 32.0f;
+const float kBeamHeight = 240.0f;
+const int32_t kBeamColumns = 2;
+const int32_t kBeamRows = 16;
+const int kBeamColumn = 1;
+const int kBeamRow = 0;
+const int kRainColumns = 16;
+const int kRainBombs = 64;
+const int kRainColumnChoices = 4;
+const float kRainSpacingX = 2.0f;
+const float kRainLeft = 30.0f;
+const float kRainTop = -100.0f;
+const float kRainSpacingY = 20.0f;
+const float kRainVy = 4.0f;
+const int kRainLifeBase = 1000;
+const float kBeamStepY = 8.0f;
+const int kSweepRow = 1;
+const float kSweepHeight = 8.0f;
+const float kSweepStartY = 0.0f;
+const int kShortSegments = 4;
+const float kShortSegmentWidth = 32.0f;
+const int kLongSegments = 5;
+const float kLongSegmentFirstX = 10.0f;
+const float kLongSegmentWidth = 38.0f;
+const float kSweepStepY = 6.0f;
+// Phases of sweepStep.
+const int32_t kRain = 0;
+const int32_t kBeamsFirst = 1;
+const int32_t kBeamsLast = 79;
+const int32_t kSweepStart = 80;
+const int32_t kSweepFirst = 81;
+const int32_t kSweepLast = 124;
+const int32_t kSweepEnd = 125;
+
+// Shared by every alien of the run and never reset by one: a grow cut off at full size
+// leaves growStep behind for the next game's alien.
+int32_t growStep = 0;
+int32_t orbitStep = 0;
+float orbitStepX = 0.0f;
+float orbitStepY = 0.0f;
+int32_t sweepStep = 0;
+
+void deleteAll(std::list<Sprite*>& sprites)
+{
+    for (auto it = sprites.begin(); it != sprites.end();) {
+        delete *it;
+        it = sprites.erase(it);
+    }
+}
+
+} // namespace
+
+void resetPatternCounters()
+{
+    growStep = 0;
+    orbitStep = 0;
+    orbitStepX = 0.0f;
+    orbitStepY = 0.0f;
+    sweepStep = 0;
+}
+
+int32_t patternGrowStep()
+{
+    return growStep;
+}
+
+int32_t patternOrbitStep()
+{
+    return orbitStep;
+}
+
+void Alien::march(Uint32 /*elapsedMs*/, bool fast)
+{
+    if (patternClock <= (fast ? kFastStepMs : kSlowStepMs)) {
+        return;
+    }
+    if (std::rand() % kBombChance == 0) {
+        bombs.push_back(new Projectile(x, y, 0.0f, kBombVy, kBombLifeBase));
+        shoot2Sound->play();
+    }
+    patternClock = 0;
+    setFrame(frameToggle ? kMarchColumnOn : kMarchColumnOff, fast ? kFastMarchRow : kSlowMarchRow);
+    if (frameToggle) {
+        move1Sound->play();
+    } else {
+        move2Sound->play();
+    }
+    frameToggle = !frameToggle;
+
+    const int32_t step = (int32_t(width) >> 3) + kMarchStepBase;
+    const int32_t drop = int32_t(height) >> 2;
+    x += float(step * marchDirection);
+    if (x > float(kMarchRightBound - (int32_t(width) >> 3))) {
+        marchDirection = -1;
+        y += float(drop);
+    } else if (x < float(step)) {
+        marchDirection = 1;
+        y += float(drop);
+    }
+}
+
+void Alien::grow(Uint32 elapsedMs)
+{
+    if (width == kFullWidth) {
+        pattern = kSmallOrbit;
+        patternClock = 0;
+        return;
+    }
+    if (growStep == 0 && patternClock == int32_t(elapsedMs)) {
+        growSound->play();
+        y += float(int32_t(height) >> 2);
+    }
+    if (patternClock > kGrowStepMs) {
+        const float factor = (growStep % 2 != 0) ? kShrink : kEnlarge;
+        width *= factor;
+        height *= factor;
+        shield->width *= factor;
+        shield->height *= factor;
+        growStep += 1;
+        patternClock = 0;
+    }
+    if (growStep == kGrowSteps) {
+        nextPattern();
+        growStep = 0;
+    }
+}
+
+void Alien::orbit(Uint32 elapsedMs, bool big)
+{
+    shieldTimer = kOrbitShieldMs;
+
+    // First frame: work out the glide towards the centre of the ring.
+    if (patternClock == int32_t(elapsedMs)) {
+        orbitStep = kGlideInFirst;
+        orbitStepX = (kOrbitCentreX - x) * kGlideFraction;
+        orbitStepY = (kOrbitCentreY - y) * kGlideFraction;
+        return;
+    }
+    // Glide in, one step per update.
+    if (orbitStep >= kGlideInFirst && orbitStep <= kGlideInLast) {
+        orbitStep += 1;
+        x += orbitStepX;
+        y += orbitStepY;
+        return;
+    }
+    // Snap to the centre and launch the ring.
+    if (orbitStep == kLaunch) {
+        x = kOrbitCentreX;
+        y = kOrbitCentreY;
+        const SatelliteLook& look = big ? kBigSatellite : kSmallSatellite;
+        for (int32_t i = 0; i < kSatelliteCount; ++i) {
+            const float a = float(double(i) * kRingSpacing);
+            Satellite* satellite = new Satellite(
+                kOrbitCentreX + kRingRadius * std::sin(a), kOrbitCentreY + kRingRadius * std::cos(a),
+                look.width, look.height, look.columns, look.rows, i, look.hitPoints);
+            satellite->setFrame(kSatelliteColumn, kSatelliteRow);
+            satellites.push_back(satellite);
+        }
+        orbitStep = kCircling;
+        return;
+    }
+    // Circle until the player has shot every satellite.
+    if (orbitStep == kCircling) {
+        if (satellites.empty()) {
+            bangSound->play();
+            orbitStep = kGlideOutFirst;
+            return;
+        }
+        for (Satellite* satellite : satellites) {
+            const float a = float(patternClock) * kRingSpeed +
+                            float(satellite->slot) * float(kRingSpacing);
+            satellite->x = kOrbitCentreX + kRingRadius * std::sin(a);
+            satellite->y = kOrbitCentreY + kRingRadius * std::cos(a);
+            if (std::rand() % kSatelliteBombChance == 0) {
+                bombs.push_back(
+                    new Projectile(satellite->x, satellite->y, 0.0f, kBombVy, kBombLifeBase));
+                shoot2Sound->play();
+            }
+        }
+        return;
+    }
+    // Glide out, one step more than on the way in.
+    if (orbitStep >= kGlideOutFirst && orbitStep <= kGlideOutLast) {
+        orbitStep += 1;
+        x -= orbitStepX;
+        y -= orbitStepY;
+        return;
+    }
+    if (orbitStep == kOrbitEnd) {
+        nextPattern();
+        shieldTimer = 0;
+        patternClock = 0;
+    }
+}
+
+void Alien::rainAndSweep(Uint32 elapsedMs)
+{
+    // First frame: only start the counter.
+    if (patternClock == int32_t(elapsedMs)) {
+        sweepStep = kRain;
+        return;
+    }
+    // Second update: the tall beams appear and a block of bombs falls over one of them.
+    if (sweepStep == kRain) {
+        sweepStep = kBeamsFirst;
+        for (int j = 0; j < kBeamCount; ++j) {
+            Sprite* beam = new Sprite(kBeamFirstX + kColumnSpacing * float(j), kBeamStartY,
+                                      kBeamWidth, kBeamHeight, kAtlas, kBeamColumns, kBeamRows);
+            beam->setFrame(kBeamColumn, kBeamRow);
+            beams.push_back(beam);
+        }
+        l1Sound->play();
+        const int column = std::rand() % kRainColumnChoices;
+        for (int i = 0; i < kRainBombs; ++i) {
+            const float bombX = kRainSpacingX * float(i % kRainColumns) +
+                                kColumnSpacing * float(column) + kRainLeft;
+            const float bombY = kRainTop - kRainSpacingY * float(i / kRainColumns);
+            bombs.push_back(new Projectile(bombX, bombY, 0.0f, kRainVy, kRainLifeBase));
+        }
+        return;
+    }
+    // The beams descend.
+    if (sweepStep >= kBeamsFirst && sweepStep <= kBeamsLast) {
+        for (Sprite* beam : beams) {
+            beam->y += kBeamStepY;
+        }
+        sweepStep += 1;
+        return;
+    }
+    // The beams give way to the sweep line across the whole screen.
+    if (sweepStep == kSweepStart) {
+        deleteAll(beams);
+        for (int j = 0; j < kShortSegments; ++j) {
+            beams.push_back(new Sprite(kBeamFirstX + kColumnSpacing * float(j), kSweepStartY,
+                                       kShortSegmentWidth, kSweepHeight, kAtlas, kBeamColumns,
+                                       kBeamRows));
+        }
+        for (int j = 0; j < kLongSegments; ++j) {
+            beams.push_back(new Sprite(kLongSegmentFirstX + kColumnSpacing * float(j),
+                                       kSweepStartY, kLongSegmentWidth, kSweepHeight, kAtlas,
+                                       kBeamColumns, kBeamRows));
+        }
+        for (Sprite* segment : beams) {
+            segment->setFrame(kBeamColumn, kSweepRow);
+        }
+        l2Sound->play();
+        sweepStep = kSweepFirst;
+        return;
+    }
+    // The sweep line descends.
+    if (sweepStep >= kSweepFirst && sweepStep <= kSweepLast) {
+        for (Sprite* segment : beams) {
+            segment->y += kSweepStepY;
+        }
+        sweepStep += 1;
+        return;
+    }
+    if (sweepStep >= kSweepEnd) {
+        l2Sound->halt();
+        deleteAll(beams);
+        shieldTimer = 0;
+        nextPattern();
+        patternClock = 0;
+    }
+}

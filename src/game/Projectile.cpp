@@ -1,0 +1,25 @@
+// Straight-line flight and the random lifetime of shots and bombs.
+#include "game/Projectile.h"
+
+#include <cstdlib>
+
+namespace {
+
+const float kWidth = 1.0f;
+const float kHeight = 6.0f;
+// Velocities are in tenths of a unit per millisecond.
+const float kVelocityScale = 0.1f;
+
+} // namespace
+
+Projectile::Projectile(float x, float y, float vx, float vy, int lifeBase)
+    : Sprite(x, y, kWidth, kHeight), life(lifeBase + std::rand() % lifeBase), vx(vx), vy(vy)
+{
+}
+
+void Projectile::move(Uint32 elapsedMs)
+{
+    life -= int32_t(elapsedMs);
+    x += vx * kVelocityScale * float(elapsedMs);
+    y += vy * kVelocityScale * float(elapsedMs);
+}
