@@ -1,0 +1,320 @@
+// One game: runs the alien, the player's cannon and shots, the bunkers and the explosions, and keeps the score.
+#include "game/PlayScene.h"
+
+#include "app/InputState.h"
+#include "app/SceneStack.h"
+#include "audio/Sound.h"
+#include "game/Alien.h"
+#include "game/Bunker.h"
+#include "game/GameOverScene.h"
+#include "game/Projectile.h"
+#include "game/Shatter.h"
+#include "gfx/Quad.h"
+#include "gfx/RenderQueue.h"
+#include "gfx/TextLabel.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+// Explosion parameters: speed in pixels per 50 ms, direction and spread in degrees. A nonzero
+// directionRange adds rand() % directionRange to the direction, drawn before the Shatter's own.
+struct ExplosionKind {
+    float speed;
+    float direction;
+    int directionRange;
+    float spread;
+    int lifeMs;
+    int pieces;
+    int column;
+    int row;
+};
+
+namespace {
+
+const char* const kSpritesImage = "sprites.png";
+
+struct Point {
+    float x;
+    float y;
+};
+const Point kBunkerPositions[PlayScene::kBunkerCount] = {{32, 200}, {104, 200}, {176, 200}, {248, 200}};
+
+// The alien-hit explosion's cell depends on the hit's kind (0 slow march, 1 other, 2 shield).
+const ExplosionKind kAlienHit[] = {
+    {7, 90, 180, 50, 3000, 10, 3, 2},
+    {7, 90, 180, 50, 3000, 10, 2, 2},
+    {7, 90, 180, 50, 3000, 10, 2, 3},
+};
+const ExplosionKind kBlockShot = {5, 0, 0, 360, 1000, 10, 3, 3};
+const ExplosionKind kBlockBombed = {5, 0, 0, 360, 1000, 10, 3, 3};
+const ExplosionKind kCannonHitSmall = {5, 0, 0, 360, 1000, 10, 3, 3};
+const ExplosionKind kCannonHitLarge = {10, 0, 0, 360, 1000, 20, 2, 2};
+const ExplosionKind kBarChip = {4, 10, 0, 50, 3000, 5, 2, 2};
+const ExplosionKind kEndBurst = {7, 90, 180, 50, 3000, 10, 2, 2};
+// The one damage value that shows the large cannon explosion; the alien reports 50 and 200.
+const int kLargeCannonHitDamage = 60;
+
+const int kFireCost = 1;
+const int kHitReward = 10;
+const int kShieldPenalty = 1;
+const int kBlockReward = 5;
+const int kShieldKind = 2;
+
+// The player's shot: leaves at y 234, rises 0.4 px/ms, lives 600 to 1199 ms.
+const float kShotY = 234;
+const float kShotVy = -4;
+const int kShotLifeBase = 600;
+
+const float kCannonSpeed = 0.2f;
+const float kCannonSlowSpeed = 0.09090909f;
+
+// The bar is 300 wide at the start and keeps its left edge at x 10 as it shrinks.
+const float kBarCentreX = 160;
+const float kBarFullWidth = 300;
+
+const Uint32 kScoreRefreshMs = 100;
+const Uint32 kEndBurstMs = 200;
+const float kEndDriftPerMs = 0.05f;
+const float kEndDriftMin = 1.0f;
+const float kLandingY = 220;
+const float kScreenHeight = 240;
+
+} // namespace
+
+PlayScene::PlayScene(SceneStack& stack)
+    : stack(stack), timer(0), score(0), phase(Playing)
+{
+    cannon = new Sprite(160, 236, 16, 8, kSpritesImage, 2, 8);
+    cannon->setFrame(0, 0);
+    healthBar = new Sprite(kBarCentreX, 8, kBarFullWidth, 4, kSpritesImage, 16, 16);
+    healthBar->setFrame(2, 2);
+    alien = new Alien();
+    alien->setFrame(0, 2);
+    for (int i = 0; i < kBunkerCount; ++i) {
+        bunkers[i] = new Bunker(kBunkerPositions[i].x, kBunkerPositions[i].y);
+    }
+    shootSound = loadSound("shoot.wav");
+    hitSound = loadSound("hit1.wav");
+    ouchSound = loadSound("ouch.wav");
+    dieSound = loadSound("die.wav");
+    scoreLabel = new TextLabel(50, 20, 8, 8, "Score: %d", 0);
+}
+
+PlayScene::~PlayScene()
+{
+    delete cannon;
+    delete alien;
+    for (Bunker* bunker : bunkers) {
+        delete bunker;
+    }
+    delete shootSound;
+    delete hitSound;
+    delete ouchSound;
+    delete dieSound;
+    delete healthBar;
+    delete scoreLabel;
+    for (Projectile* shot : shots) {
+        delete shot;
+    }
+    for (Shatter* explosion : explosions) {
+        delete explosion;
+    }
+}
+
+void PlayScene::update(InputState& input, Uint32 elapsedMs)
+{
+    timer += elapsedMs;
+    // The alien leaves the screen after the game has ended.
+    if (phase != Playing) {
+        runEndSequence(elapsedMs);
+    }
+    // The alien runs in every phase.
+    alien->update(elapsedMs);
+    // Shots in flight move, hit and score in every phase.
+    for (auto it = shots.begin(); it != shots.end();) {
+        if (resolveShot(**it, elapsedMs)) {
+            delete *it;
+            it = shots.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    updateExplosions(elapsedMs);
+    // Once the game has ended the cannon, the health bar and the score label stand still.
+    if (phase != Playing) {
+        return;
+    }
+    fireAndMove(input, elapsedMs);
+    checkCannonHit();
+    resizeHealthBar();
+    checkBunkersBombed();
+    // A frame that meets both end conditions ends in Landed, after both die sounds.
+    if (alien->hitPoints <= 1) {
+        enterEndPhase(Defeated);
+    }
+    if (alien->y > kLandingY) {
+        enterEndPhase(Landed);
+        return;
+    }
+    if (timer > kScoreRefreshMs) {
+        refreshScoreLabel();
+    }
+}
+
+void PlayScene::draw(RenderQueue& queue)
+{
+    for (Bunker* bunker : bunkers) {
+        bunker->draw(queue);
+    }
+    for (int32_t i = 0; i < scoreLabel->count; ++i) {
+        queue.push(scoreLabel->glyphs[i]);
+    }
+    healthBar->submit(queue);
+    alien->submit(queue);
+    cannon->submit(queue);
+    for (Projectile* shot : shots) {
+        shot->submit(queue);
+    }
+    for (Shatter* explosion : explosions) {
+        explosion->draw(queue);
+    }
+}
+
+void PlayScene::runEndSequence(Uint32 elapsedMs)
+{
+    if (timer > kEndBurstMs) {
+        hitSound->play();
+        timer = 0;
+        startExplosion(kEndBurst, alien->x, alien->y);
+    }
+    const float step = std::max(float(elapsedMs) * kEndDriftPerMs, kEndDriftMin);
+    if (phase == Defeated) {
+        alien->y -= step;
+        if (alien->y + alien->height / 2 < 0) {
+            stack.pop(1);
+            stack.push(new GameOverScene(stack, AlienDefeated, score));
+        }
+    } else {
+        alien->y += step;
+        if (alien->y - alien->height / 2 > kScreenHeight) {
+            stack.pop(1);
+            stack.push(new GameOverScene(stack, AlienLanded, score));
+        }
+    }
+}
+
+bool PlayScene::resolveShot(Projectile& shot, Uint32 elapsedMs)
+{
+    shot.move(elapsedMs);
+    // The alien is tested before the shot's life, so a spent shot can still hit it.
+    int kind = 0;
+    if (alien->hitByShot(shot, kind)) {
+        score += kind == kShieldKind ? -kShieldPenalty : kHitReward;
+        const int cell = kind >= 0 && kind <= kShieldKind ? kind : 1;
+        startExplosion(kAlienHit[cell], alien->x, alien->y);
+        return true;
+    }
+    if (shot.life < 0) {
+        return true;
+    }
+    // One shot takes away at most one block, from the first bunker that reports a hit.
+    for (Bunker* bunker : bunkers) {
+        if (bunker->hit(shot)) {
+            score += kBlockReward;
+            startExplosion(kBlockShot, shot.x, shot.y);
+            hitSound->play();
+            return true;
+        }
+    }
+    return false;
+}
+
+void PlayScene::updateExplosions(Uint32 elapsedMs)
+{
+    for (auto it = explosions.begin(); it != explosions.end();) {
+        (*it)->update(elapsedMs);
+        if ((*it)->finished) {
+            delete *it;
+            it = explosions.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void PlayScene::fireAndMove(InputState& input, Uint32 elapsedMs)
+{
+    // Consuming Space makes a held key fire once; there is no cooldown and no cap.
+    if (input.keys[SDLK_SPACE] != 0) {
+        score -= kFireCost;
+        input.keys[SDLK_SPACE] = 0;
+        shots.push_back(new Projectile(cannon->x, kShotY, 0, kShotVy, kShotLifeBase));
+        shootSound->play();
+    }
+    // Only the left Shift slows the cannon; Right wins over Left; the cannon may leave the screen.
+    const float speed = input.keys[SDLK_LSHIFT] != 0 ? kCannonSlowSpeed : kCannonSpeed;
+    if (input.keys[SDLK_RIGHT] != 0) {
+        cannon->x += float(elapsedMs) * speed;
+    } else if (input.keys[SDLK_LEFT] != 0) {
+        cannon->x -= float(elapsedMs) * speed;
+    }
+}
+
+void PlayScene::checkCannonHit()
+{
+    int damage = 0;
+    if (alien->hitPlayer(*cannon, damage)) {
+        score -= damage;
+        ouchSound->play();
+        startExplosion(damage == kLargeCannonHitDamage ? kCannonHitLarge : kCannonHitSmall,
+                       cannon->x, cannon->y);
+    }
+}
+
+void PlayScene::resizeHealthBar()
+{
+    const int barWidth = 2 * alien->hitPoints;
+    if (int(healthBar->width) != barWidth) {
+        healthBar->width = float(barWidth);
+        healthBar->x = kBarCentreX - (kBarFullWidth - healthBar->width) / 2;
+        startExplosion(kBarChip, healthBar->x + healthBar->width / 2, healthBar->y);
+    }
+}
+
+void PlayScene::checkBunkersBombed()
+{
+    // The alien reports one point per bunker, so one explosion per bunker and frame.
+    for (Bunker* bunker : bunkers) {
+        float hitX = 0;
+        float hitY = 0;
+        if (alien->hitBunker(*bunker, hitX, hitY)) {
+            startExplosion(kBlockBombed, hitX, hitY);
+        }
+    }
+}
+
+void PlayScene::enterEndPhase(PlayPhase endPhase)
+{
+    phase = endPhase;
+    dieSound->play();
+    timer = 0;
+}
+
+void PlayScene::refreshScoreLabel()
+{
+    delete scoreLabel;
+    scoreLabel = new TextLabel(50, 20, 8, 8, "Score: %d", score);
+    timer = 0;
+}
+
+void PlayScene::startExplosion(const ExplosionKind& kind, float x, float y)
+{
+    float direction = kind.direction;
+    if (kind.directionRange > 0) {
+        direction += float(std::rand() % kind.directionRange);
+    }
+    Shatter* explosion =
+        new Shatter(x, y, kind.speed, direction, kind.spread, kind.lifeMs, kind.pieces);
+    explosion->setFrame(kind.column, kind.row);
+    explosions.push_back(explosion);
+}
