@@ -41,10 +41,9 @@ SDL_Surface* toRgbaBytes(SDL_Surface* decoded)
     SDL_Surface* converted = SDL_CreateRGBSurface(SDL_SWSURFACE, decoded->w, decoded->h, 32,
                                                   kRedMask, kGreenMask, kBlueMask, kAlphaMask);
     if (converted != nullptr) {
-        // Start fully transparent so that colour-keyed pixels, which the blit skips, stay so.
-        SDL_FillRect(converted, nullptr, 0);
-        // Without SDL_SRCALPHA the blit copies the source alpha (or opaque for sources
-        // without alpha) instead of blending onto the destination.
+        // A new surface starts zeroed, so colour-keyed pixels, which the blit skips, come
+        // out fully transparent. Without SDL_SRCALPHA the blit copies the source alpha
+        // (opaque for sources without alpha) instead of blending onto the destination.
         SDL_SetAlpha(decoded, 0, SDL_ALPHA_OPAQUE);
         if (SDL_BlitSurface(decoded, nullptr, converted, nullptr) != 0 ||
             !isRgbaBytes(converted)) {
