@@ -1,0 +1,45 @@
+# Runs artgen into OUT_DIR and compares every image and sound byte for byte with DATA_DIR.
+# Usage: cmake -DARTGEN=<exe> -DOUT_DIR=<dir> -DDATA_DIR=<dir> -P CompareOutput.cmake
+cmake_minimum_required(VERSION 3.16)
+
+foreach(var ARTGEN OUT_DIR DATA_DIR)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "CompareOutput.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${OUT_DIR}")
+execute_process(COMMAND "${ARTGEN}" "${OUT_DIR}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "artgen failed with ${status}")
+endif()
+
+file(GLOB_RECURSE generated RELATIVE "${OUT_DIR}" "${OUT_DIR}/img/*" "${OUT_DIR}/snd/*")
+file(GLOB_RECURSE committed RELATIVE "${DATA_DIR}" "${DATA_DIR}/img/*" "${DATA_DIR}/snd/*")
+list(SORT generated)
+list(SORT committed)
+
+set(problems "")
+foreach(name IN LISTS generated)
+  if(NOT name IN_LIST committed)
+    list(APPEND problems "${name} is generated but missing from data/")
+  else()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${OUT_DIR}/${name}" "${DATA_DIR}/${name}"
+                    RESULT_VARIABLE differs)
+    if(differs)
+      list(APPEND problems "${name} differs from the generator's output")
+    endif()
+  endif()
+endforeach()
+foreach(name IN LISTS committed)
+  if(NOT name IN_LIST generated)
+    list(APPEND problems "${name} is in data/ but not made by artgen")
+  endif()
+endforeach()
+
+if(problems)
+  list(JOIN problems "\n  " text)
+  message(FATAL_ERROR "data/ is out of step with artgen (run: artgen data):\n  ${text}")
+endif()
+list(LENGTH generated count)
+message(STATUS "all ${count} generated files match data/")

@@ -1,0 +1,172 @@
+// Paints the title picture, the blinking prompt and the two end-of-game banners.
+#include "Title.h"
+
+#include <cstdint>
+
+#include "Font.h"
+#include "Palette.h"
+#include "Sprites.h"
+
+using namespace colour;
+
+namespace {
+
+const int kWidth = 256;
+const int kPictureTop = 0;
+const int kPromptTop = 256;
+const int kWonTop = 320;
+const int kLostTop = 384;
+
+const int kStarCount = 70;
+const uint32_t kStarSeed = 20110101u;
+
+const Rgba kShadow = {60, 10, 90, 200};
+
+uint32_t nextRandom(uint32_t& state)
+{
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+}
+
+void stars(Image& img, int top, int height)
+{
+    const Rgba tints[3] = {{255, 255, 255, 255}, {170, 200, 255, 255}, {255, 230, 170, 255}};
+    uint32_t state = kStarSeed;
+    for (int i = 0; i < kStarCount; ++i) {
+        int x = static_cast<int>(nextRandom(state) % (kWidth / 2)) * 2;
+        int y = top + 2 + static_cast<int>(nextRandom(state) % (height / 2 - 2)) * 2;
+        Rgba c = tints[nextRandom(state) % 3];
+        if (nextRandom(state) % 4 == 0) {
+            c.a = 150; // distant, dimmer
+        }
+        img.fillRect(x, y, 2, 2, c);
+        if (i % 11 == 0) { // a few twinkling crosses
+            Rgba arm = c;
+            arm.a = 140;
+            img.fillRect(x - 2, y, 2, 2, arm);
+            img.fillRect(x + 2, y, 2, 2, arm);
+            img.fillRect(x, y - 2, 2, 2, arm);
+            img.fillRect(x, y + 2, 2, 2, arm);
+        }
+    }
+}
+
+// Soft round glow behind the alien so it stands out from the stars.
+void halo(Image& img, int cx, int cy, int rx, int ry)
+{
+    for (int y = cy - ry; y <= cy + ry; ++y)
+        for (int x = cx - rx; x <= cx + rx; ++x) {
+            int dx = (x - cx) * 100 / rx, dy = (y - cy) * 100 / ry;
+            int d2 = dx * dx + dy * dy;
+            if (d2 >= 10000)
+                continue;
+            img.blend(x, y, {120, 40, 200, static_cast<uint8_t>(90 - d2 * 90 / 10000)});
+        }
+}
+
+void picture(Image& img)
+{
+    const int top = kPictureTop;
+    stars(img, top, 200);
+
+    TextStyle logo;
+    logo.scale = 5;
+    logo.top = kYellow;
+    logo.bottom = kOrange;
+    logo.outline = kOutline;
+    logo.shadow = kShadow;
+    logo.shadowOffset = 5;
+    logo.highlight = {255, 250, 210, 255};
+    drawText(img, "Morbleck", kWidth / 2, top + 18, logo);
+
+    halo(img, kWidth / 2, top + 128, 100, 50);
+    Image alien = alienArt();
+    img.blitScaled(alien, kWidth / 2 - alien.width() * 2, top + 96, 4, 4);
+
+    // The player's cannon behind its bunkers, firing up at the alien.
+    img.fillRect(127, top + 176, 2, 18, kWhite);
+    img.fillRect(127, top + 170, 2, 4, kWhite);
+    Image cannon = cannonArt();
+    img.blitScaled(cannon, kWidth / 2 - cannon.width(), top + 214, 2, 2);
+    const Rgba blockLight = kLightGreen, blockBody = kGreen;
+    for (int side = 0; side < 2; ++side) {
+        int bx = side == 0 ? 28 : kWidth - 28 - 48;
+        img.fillRect(bx + 8, top + 214, 32, 8, blockLight);
+        img.fillRect(bx, top + 222, 48, 24, blockBody);
+        img.fillRect(bx, top + 222, 48, 4, blockLight);
+        img.fillRect(bx + 16, top + 238, 16, 8, {}); // the arch the cannon hides under
+    }
+    img.fillRect(0, top + 246, kWidth, 4, kDarkGreen);
+    img.fillRect(0, top + 246, kWidth, 2, kGreen);
+}
+
+void prompt(Image& img)
+{
+    TextStyle s;
+    s.scale = 3;
+    s.top = kWhite;
+    s.bottom = kYellow;
+    s.outline = kOutline;
+    s.shadow = kShadow;
+    s.shadowOffset = 3;
+    drawText(img, "PRESS SPACE", kWidth / 2, kPromptTop + 20, s);
+}
+
+void wonBanner(Image& img)
+{
+    TextStyle big;
+    big.scale = 3;
+    big.top = kYellow;
+    big.bottom = kGold;
+    big.outline = kOutline;
+    big.shadow = kShadow;
+    big.shadowOffset = 3;
+    big.highlight = {255, 255, 230, 255};
+    drawText(img, "YOU WIN!", kWidth / 2, kWonTop + 8, big);
+
+    TextStyle small;
+    small.scale = 2;
+    small.top = kLightGreen;
+    small.bottom = kGreen;
+    small.outline = kOutline;
+    drawText(img, "ALIEN DEFEATED", kWidth / 2, kWonTop + 40, small);
+}
+
+void lostBanner(Image& img)
+{
+    TextStyle big;
+    big.scale = 4;
+    big.top = {255, 120, 90, 255};
+    big.bottom = kRed;
+    big.outline = kOutline;
+    big.shadow = kShadow;
+    big.shadowOffset = 4;
+    big.highlight = {255, 210, 190, 255};
+    drawText(img, "GAME OVER", kWidth / 2, kLostTop + 8, big);
+
+    Image alien = alienArt();
+    img.blitScaled(alien, kWidth / 2 - alien.width(), kLostTop + 46, 2, 2);
+    img.fillRect(40, kLostTop + 78, kWidth - 80, 2, kGreen);
+    img.fillRect(40, kLostTop + 80, kWidth - 80, 2, kDarkGreen);
+
+    TextStyle small;
+    small.scale = 2;
+    small.top = kWhite;
+    small.bottom = kLilac;
+    small.outline = kOutline;
+    drawText(img, "THE ALIEN HAS LANDED", kWidth / 2, kLostTop + 94, small);
+}
+
+} // namespace
+
+Image makeTitle()
+{
+    Image img(kWidth, 2 * kWidth);
+    picture(img);
+    prompt(img);
+    wonBanner(img);
+    lostBanner(img);
+    return img;
+}

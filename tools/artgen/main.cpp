@@ -1,0 +1,42 @@
+// artgen: writes every image and sound the game loads, from the sources in this folder.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "Font.h"
+#include "PngWriter.h"
+#include "Sounds.h"
+#include "Sprites.h"
+#include "Title.h"
+#include "WavWriter.h"
+
+namespace {
+
+bool save(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    if (writeFile(path, bytes))
+        return true;
+    std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: artgen <outdir>\n");
+        return 2;
+    }
+    const std::string out = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(out + "/img", error);
+    std::filesystem::create_directories(out + "/snd", error);
+
+    bool ok = save(out + "/img/sprites.png", encodePng(makeSprites()));
+    ok = save(out + "/img/font.png", encodePng(makeFont())) && ok;
+    ok = save(out + "/img/title.png", encodePng(makeTitle())) && ok;
+    for (const SoundFile& sound : makeSounds())
+        ok = save(out + "/snd/" + sound.name, encodeWav(sound.samples)) && ok;
+    return ok ? 0 : 1;
+}

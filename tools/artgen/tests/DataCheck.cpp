@@ -1,0 +1,477 @@
+// Checks that the files in data/ are what the game can load: PNG layout and cells, WAV format and levels.
+//
+// Decodes the files with its own small PNG/zlib/WAV readers, independent of the generator's
+// encoders, so a fault in either shows up as a mismatch here.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+int failures = 0;
+
+void check(bool ok, const std::string& what)
+{
+    if (!ok) {
+        ++failures;
+        std::printf("FAIL: %s\n", what.c_str());
+    }
+}
+
+std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return bytes;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.insert(bytes.end(), buf, buf + n);
+    std::fclose(f);
+    return bytes;
+}
+
+uint32_t be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t le32(const uint8_t* p) { return p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+uint32_t crc(const uint8_t* p, size_t n)
+{
+    static uint32_t table[256];
+    if (!table[1])
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[i] = c;
+        }
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i)
+        c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+// Inflate for stored and fixed-Huffman blocks, which is all the generator writes.
+class Inflater {
+public:
+    explicit Inflater(const std::vector<uint8_t>& in) : in(in) {}
+
+    bool run(std::vector<uint8_t>& out)
+    {
+        if (in.size() < 6 || (in[0] & 0x0F) != 8 || ((in[0] << 8) | in[1]) % 31 != 0 || (in[1] & 0x20))
+            return false;
+        pos = 2;
+        for (bool last = false; !last;) {
+            last = bits(1);
+            int type = static_cast<int>(bits(2));
+            if (type == 0) {
+                bitCount = 0;
+                if (pos + 4 > in.size())
+                    return false;
+                unsigned len = in[pos] | (in[pos + 1] << 8), nlen = in[pos + 2] | (in[pos + 3] << 8);
+                pos += 4;
+                if ((len ^ 0xFFFF) != nlen || pos + len > in.size())
+                    return false;
+                out.insert(out.end(), in.begin() + long(pos), in.begin() + long(pos + len));
+                pos += len;
+            } else if (type == 1) {
+                if (!fixedBlock(out))
+                    return false;
+            } else {
+                std::printf("note: block type %d is not expected from the generator\n", type);
+                return false;
+            }
+            if (overrun)
+                return false;
+        }
+        bitCount = 0;
+        if (pos + 4 > in.size())
+            return false;
+        uint32_t a = 1, b = 0;
+        for (uint8_t v : out) {
+            a = (a + v) % 65521;
+            b = (b + a) % 65521;
+        }
+        return be32(&in[pos]) == ((b << 16) | a);
+    }
+
+private:
+    uint32_t bits(int n)
+    {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i)
+            v |= bit() << i;
+        return v;
+    }
+    uint32_t bit()
+    {
+        if (bitCount == 0) {
+            if (pos >= in.size()) {
+                overrun = true;
+                return 0;
+            }
+            current = in[pos++];
+            bitCount = 8;
+        }
+        uint32_t b = current & 1;
+        current >>= 1;
+        --bitCount;
+        return b;
+    }
+    int literal()
+    {
+        int code = 0;
+        for (int len = 1; len <= 9; ++len) {
+            code = (code << 1) | static_cast<int>(bit());
+            if (len == 7 && code <= 0x17)
+                return 256 + code;
+            if (len == 8 && code >= 0x30 && code <= 0xBF)
+                return code - 0x30;
+            if (len == 8 && code >= 0xC0 && code <= 0xC7)
+                return 280 + code - 0xC0;
+            if (len == 9 && code >= 0x190)
+                return 144 + code - 0x190;
+        }
+        return -1;
+    }
+    bool fixedBlock(std::vector<uint8_t>& out)
+    {
+        static const int lbase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+        static const int lextra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+        static const int dbase[] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+                                    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+        static const int dextra[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+        for (;;) {
+            int sym = literal();
+            if (sym < 0 || sym > 285 || overrun)
+                return false;
+            if (sym < 256) {
+                out.push_back(static_cast<uint8_t>(sym));
+                continue;
+            }
+            if (sym == 256)
+                return true;
+            int len = lbase[sym - 257] + static_cast<int>(bits(lextra[sym - 257]));
+            int dcode = 0;
+            for (int i = 0; i < 5; ++i)
+                dcode = (dcode << 1) | static_cast<int>(bit());
+            if (dcode > 29)
+                return false;
+            size_t dist = dbase[dcode] + bits(dextra[dcode]);
+            if (dist > out.size())
+                return false;
+            for (int i = 0; i < len; ++i)
+                out.push_back(out[out.size() - dist]);
+        }
+    }
+
+    const std::vector<uint8_t>& in;
+    size_t pos = 0;
+    uint32_t current = 0;
+    int bitCount = 0;
+    bool overrun = false;
+};
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    uint8_t alpha(int x, int y) const { return rgba[(size_t(y) * w + x) * 4 + 3]; }
+    uint32_t pixel(int x, int y) const { return le32(&rgba[(size_t(y) * w + x) * 4]); }
+};
+
+bool powerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+int paeth(int a, int b, int c)
+{
+    int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return (pa <= pb && pa <= pc) ? a : pb <= pc ? b : c;
+}
+
+// Reads an 8-bit RGBA PNG the way the game's loader expects it; anything else is reported.
+bool loadPng(const std::string& path, Picture& pic)
+{
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    std::vector<uint8_t> d = readFile(path);
+    const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    check(d.size() > 8 && std::equal(signature, signature + 8, d.begin()), name + ": PNG signature");
+    if (failures)
+        return false;
+    std::vector<uint8_t> idat;
+    bool sawHeader = false, sawEnd = false;
+    for (size_t p = 8; p + 12 <= d.size() && !sawEnd;) {
+        uint32_t len = be32(&d[p]);
+        std::string type(d.begin() + long(p + 4), d.begin() + long(p + 8));
+        if (p + 12 + len > d.size()) {
+            check(false, name + ": chunk " + type + " runs past the end");
+            return false;
+        }
+        check(crc(&d[p + 4], len + 4) == be32(&d[p + 8 + len]), name + ": CRC of chunk " + type);
+        const uint8_t* body = &d[p + 8];
+        if (!sawHeader) {
+            check(type == "IHDR" && len == 13, name + ": IHDR comes first");
+            pic.w = static_cast<int>(be32(body));
+            pic.h = static_cast<int>(be32(body + 4));
+            check(body[8] == 8, name + ": 8 bits per channel");
+            check(body[9] == 6, name + ": colour type 6 (RGBA)");
+            check(body[10] == 0 && body[11] == 0 && body[12] == 0, name + ": standard compression, filters, no interlace");
+            check(powerOfTwo(pic.w) && powerOfTwo(pic.h), name + ": power-of-two sides");
+            sawHeader = true;
+        } else if (type == "IDAT") {
+            idat.insert(idat.end(), body, body + len);
+        } else if (type == "IEND") {
+            sawEnd = true;
+        }
+        p += 12 + len;
+    }
+    check(sawEnd, name + ": IEND present");
+    std::vector<uint8_t> raw;
+    bool inflated = Inflater(idat).run(raw);
+    check(inflated, name + ": zlib stream decodes with a matching Adler-32");
+    const size_t stride = size_t(pic.w) * 4;
+    check(raw.size() == (stride + 1) * pic.h, name + ": pixel data size");
+    if (!inflated || raw.size() != (stride + 1) * pic.h)
+        return false;
+
+    pic.rgba.assign(stride * pic.h, 0);
+    for (int y = 0; y < pic.h; ++y) {
+        int filter = raw[(stride + 1) * y];
+        check(filter <= 4, name + ": row filter type");
+        for (size_t i = 0; i < stride; ++i) {
+            int x = raw[(stride + 1) * y + 1 + i];
+            int a = i >= 4 ? pic.rgba[stride * y + i - 4] : 0;
+            int b = y > 0 ? pic.rgba[stride * (y - 1) + i] : 0;
+            int c = (i >= 4 && y > 0) ? pic.rgba[stride * (y - 1) + i - 4] : 0;
+            int predictor[5] = {0, a, b, (a + b) / 2, paeth(a, b, c)};
+            pic.rgba[stride * y + i] = static_cast<uint8_t>(x + predictor[filter % 5]);
+        }
+    }
+    return true;
+}
+
+struct Rect {
+    int x, y, w, h;
+};
+
+bool overlaps(const Rect& a, const Rect& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
+
+int opaqueCount(const Picture& pic, const Rect& r, int minAlpha = 1)
+{
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x)
+            n += pic.alpha(x, y) >= minAlpha;
+    return n;
+}
+
+bool sameContent(const Picture& pic, const Rect& a, const Rect& b)
+{
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x)
+            if (pic.pixel(a.x + x, a.y + y) != pic.pixel(b.x + x, b.y + y))
+                return false;
+    return true;
+}
+
+// Every cell the game reads from sprites.png, as the game names it: atlas grid and cell.
+struct SpriteCell {
+    const char* what;
+    int columns, rows, column, row;
+};
+const SpriteCell kSpriteCells[] = {
+    {"cannon", 2, 8, 0, 0},          {"alien slow 1", 2, 8, 0, 2},  {"alien slow 2", 2, 8, 1, 2},
+    {"alien fast 1", 2, 8, 0, 3},    {"alien fast 2", 2, 8, 1, 3},  {"shield", 2, 4, 0, 3},
+    {"health bar", 16, 16, 2, 2},    {"explosion piece", 16, 16, 3, 2}, {"shield-hit piece", 16, 16, 2, 3},
+    {"bunker block", 16, 16, 3, 3},  {"small satellite", 4, 8, 1, 1}, {"big satellite", 2, 8, 1, 1},
+    {"tall beam", 2, 16, 1, 0},      {"sweep segment", 2, 16, 1, 1},
+};
+
+Rect cellRect(const Picture& pic, int columns, int rows, int column, int row)
+{
+    int w = pic.w / columns, h = pic.h / rows;
+    return {column * w, row * h, w, h};
+}
+
+Rect cellNamed(const Picture& pic, const std::string& what)
+{
+    for (const SpriteCell& c : kSpriteCells)
+        if (what == c.what)
+            return cellRect(pic, c.columns, c.rows, c.column, c.row);
+    std::printf("FAIL: no cell named %s\n", what.c_str());
+    std::exit(1);
+}
+
+void checkSprites(const std::string& dir)
+{
+    Picture pic;
+    if (!loadPng(dir + "/img/sprites.png", pic))
+        return;
+    check(pic.w % 16 == 0 && pic.h % 16 == 0, "sprites.png: divides into the 16 x 16 grid");
+
+    std::vector<Rect> used;
+    for (const SpriteCell& c : kSpriteCells) {
+        Rect r = cellRect(pic, c.columns, c.rows, c.column, c.row);
+        check(opaqueCount(pic, r) > 0, std::string("sprites.png: ") + c.what + " is drawn");
+        for (size_t i = 0; i < used.size(); ++i)
+            check(!overlaps(r, used[i]), std::string("sprites.png: ") + c.what + " overlaps " + kSpriteCells[i].what);
+        used.push_back(r);
+    }
+    int stray = 0;
+    for (int y = 0; y < pic.h; ++y)
+        for (int x = 0; x < pic.w; ++x) {
+            bool inCell = false;
+            for (const Rect& r : used)
+                inCell = inCell || overlaps(r, {x, y, 1, 1});
+            stray += !inCell && pic.alpha(x, y) != 0;
+        }
+    check(stray == 0, "sprites.png: transparent outside the used cells");
+
+    // Pieces that must cover their whole quad.
+    for (const char* solid : {"bunker block", "health bar"}) {
+        Rect r = cellNamed(pic, solid);
+        check(opaqueCount(pic, r, 255) == r.w * r.h, std::string("sprites.png: ") + solid + " is fully opaque");
+    }
+
+    // Animation frames must differ, and the fast march must look unlike the slow one.
+    const char* distinct[][2] = {{"alien slow 1", "alien slow 2"}, {"alien fast 1", "alien fast 2"},
+                                 {"alien slow 1", "alien fast 1"}, {"alien slow 2", "alien fast 2"}};
+    for (auto& pair : distinct)
+        check(!sameContent(pic, cellNamed(pic, pair[0]), cellNamed(pic, pair[1])),
+              std::string("sprites.png: ") + pair[0] + " differs from " + pair[1]);
+
+    // The alien sits in the middle half of the shield; it must show through there.
+    Rect shield = cellNamed(pic, "shield");
+    Rect middle = {shield.x + shield.w / 4, shield.y + shield.h / 4, shield.w / 2, shield.h / 2};
+    int seeThrough = 0;
+    for (int y = middle.y; y < middle.y + middle.h; ++y)
+        for (int x = middle.x; x < middle.x + middle.w; ++x)
+            seeThrough += pic.alpha(x, y) > 0 && pic.alpha(x, y) < 160;
+    check(seeThrough * 2 > middle.w * middle.h, "sprites.png: the shield is mostly see-through over the alien");
+}
+
+void checkFont(const std::string& dir)
+{
+    Picture pic;
+    if (!loadPng(dir + "/img/font.png", pic))
+        return;
+    check(pic.w % 16 == 0 && pic.h % 8 == 0, "font.png: divides into 16 x 8 cells");
+    const int cw = pic.w / 16, ch = pic.h / 8;
+    // Glyphs are placed 0.8 cell widths apart, so each needs a clear margin on both sides.
+    const int margin = cw / 8;
+
+    auto cell = [&](int code) { return Rect{((code - 32) % 16) * cw, ((code - 32) / 16) * ch, cw, ch}; };
+    check(opaqueCount(pic, cell(' ')) == 0, "font.png: space is blank");
+    for (int code = 33; code <= 126; ++code) {
+        Rect r = cell(code);
+        std::string name = std::string("font.png: '") + char(code) + "'";
+        check(opaqueCount(pic, r) > 0, name + " is drawn");
+        check(opaqueCount(pic, {r.x, r.y, margin, r.h}) == 0, name + " keeps a left margin");
+        check(opaqueCount(pic, {r.x + r.w - margin, r.y, margin, r.h}) == 0, name + " keeps a right margin");
+        for (int other = 33; other < code; ++other)
+            check(!sameContent(pic, r, cell(other)), name + " differs from '" + char(other) + "'");
+    }
+}
+
+void checkTitle(const std::string& dir)
+{
+    Picture pic;
+    if (!loadPng(dir + "/img/title.png", pic))
+        return;
+    check(pic.h == 2 * pic.w, "title.png: twice as high as wide");
+    // Strips as fractions of the height, in eighths: picture, prompt, won banner, lost banner.
+    const struct {
+        const char* what;
+        int from, to;
+    } strips[] = {{"title picture", 0, 4}, {"press-space prompt", 4, 5}, {"won banner", 5, 6}, {"lost banner", 6, 8}};
+    for (auto& s : strips) {
+        Rect r = {0, pic.h * s.from / 8, pic.w, pic.h * (s.to - s.from) / 8};
+        const std::string name = std::string("title.png: ") + s.what;
+        check(opaqueCount(pic, r) > 0, name + " is drawn");
+        // Nearest sampling at a strip's edge may pick the neighbouring row, so edges stay clear.
+        check(opaqueCount(pic, {r.x, r.y, r.w, 1}) == 0, name + " leaves its first row clear");
+        check(opaqueCount(pic, {r.x, r.y + r.h - 1, r.w, 1}) == 0, name + " leaves its last row clear");
+    }
+}
+
+struct SoundSpec {
+    const char* file;
+    double minSeconds, maxSeconds;
+};
+const SoundSpec kSounds[] = {
+    {"shoot.wav", 0.05, 0.4},  {"hit1.wav", 0.05, 0.6}, {"ouch.wav", 0.1, 1.0},   {"die.wav", 0.3, 1.2},
+    {"move1.wav", 0.03, 0.3},  {"move2.wav", 0.03, 0.3}, {"bang.wav", 0.3, 1.2},  {"hit2.wav", 0.05, 0.8},
+    {"grow.wav", 0.2, 1.0},    {"shoot2.wav", 0.05, 0.6}, {"l1.wav", 0.2, 1.2},   {"l2.wav", 1.0, 1.3},
+};
+
+void checkSound(const std::string& dir, const SoundSpec& spec)
+{
+    const std::string name = spec.file;
+    std::vector<uint8_t> d = readFile(dir + "/snd/" + name);
+    check(d.size() >= 12 && std::string(d.begin(), d.begin() + 4) == "RIFF" && std::string(d.begin() + 8, d.begin() + 12) == "WAVE",
+          name + ": RIFF/WAVE file");
+    if (d.size() < 12)
+        return;
+    int format = 0, channels = 0, rate = 0, bits = 0;
+    std::vector<int16_t> samples;
+    for (size_t p = 12; p + 8 <= d.size();) {
+        std::string id(d.begin() + long(p), d.begin() + long(p + 4));
+        uint32_t len = le32(&d[p + 4]);
+        if (p + 8 + len > d.size()) {
+            check(false, name + ": chunk " + id + " runs past the end");
+            return;
+        }
+        if (id == "fmt " && len >= 16) {
+            format = le16(&d[p + 8]);
+            channels = le16(&d[p + 10]);
+            rate = static_cast<int>(le32(&d[p + 12]));
+            bits = le16(&d[p + 22]);
+        } else if (id == "data") {
+            for (uint32_t i = 0; i + 1 < len; i += 2)
+                samples.push_back(static_cast<int16_t>(le16(&d[p + 8 + i])));
+        }
+        p += 8 + len + (len & 1);
+    }
+    check(format == 1, name + ": PCM");
+    check(rate == 44100, name + ": 44100 Hz");
+    check(bits == 16, name + ": 16-bit");
+    check(channels == 1 || channels == 2, name + ": mono or stereo");
+    if (samples.empty() || channels < 1) {
+        check(false, name + ": has samples");
+        return;
+    }
+    int peak = 0;
+    for (int16_t s : samples)
+        peak = std::max(peak, std::abs(int(s)));
+    check(peak < 32767, name + ": peak below full scale");
+    check(peak > 32767 / 8, name + ": loud enough to hear");
+    const int quiet = 64; // fades leave no click at either end
+    check(std::abs(int(samples.front())) <= quiet, name + ": starts at silence");
+    check(std::abs(int(samples.back())) <= quiet, name + ": ends at silence");
+    double seconds = double(samples.size()) / channels / 44100.0;
+    check(seconds >= spec.minSeconds && seconds <= spec.maxSeconds, name + ": duration within bounds");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::printf("usage: artgen_check <data dir>\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    checkSprites(dir);
+    checkFont(dir);
+    checkTitle(dir);
+    for (const SoundSpec& s : kSounds)
+        checkSound(dir, s);
+    if (failures)
+        std::printf("%d check(s) failed\n", failures);
+    else
+        std::printf("all data checks passed\n");
+    return failures ? 1 : 0;
+}
