@@ -127,7 +127,7 @@ Samples bang()
         double blast = lp.run(noise.next(), 0.02 + 0.6 * fall(u, 3)) * 2.5;
         double pop = (crackle.nextBits() % 900 == 0) ? (crackle.next() > 0 ? 1.0 : -1.0) * fall(u, 2) : 0.0;
         double boom = sine(osc.advance(30.0 + 70.0 * fall(u, 2))) * fall(u, 3);
-        s[i] = blast * fall(u, 2) + pop * 0.6 + boom * 0.9;
+        s[i] = blast * fall(u, 1) + pop * 0.6 + boom * fall(u, 1) * 0.9;
     }
     return s;
 }

@@ -80,21 +80,25 @@ double LowPass::run(double x, double amount)
 
 std::vector<int16_t> finish(std::vector<double> samples)
 {
+    // Fade first so the peak that sets the gain is one that is actually heard.
+    const size_t n = samples.size();
+    const size_t fadeIn = static_cast<size_t>(kFadeInSeconds * kSampleRate);
+    const size_t fadeOut = static_cast<size_t>(kFadeOutSeconds * kSampleRate);
+    for (size_t i = 0; i < n; ++i) {
+        if (i < fadeIn)
+            samples[i] *= static_cast<double>(i) / fadeIn;
+        if (i + fadeOut >= n)
+            samples[i] *= static_cast<double>(n - 1 - i) / fadeOut;
+    }
+
     double peak = 0.0;
     for (double s : samples)
         peak = std::fmax(peak, std::fabs(s));
     const double gain = peak > 0.0 ? kPeak / peak : 0.0;
 
-    const size_t n = samples.size();
-    const size_t fadeIn = static_cast<size_t>(kFadeInSeconds * kSampleRate);
-    const size_t fadeOut = static_cast<size_t>(kFadeOutSeconds * kSampleRate);
     std::vector<int16_t> out(n);
     for (size_t i = 0; i < n; ++i) {
         double v = samples[i] * gain;
-        if (i < fadeIn)
-            v *= static_cast<double>(i) / fadeIn;
-        if (i + fadeOut >= n)
-            v *= static_cast<double>(n - 1 - i) / fadeOut;
         out[i] = static_cast<int16_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
     }
     return out;

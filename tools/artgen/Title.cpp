@@ -114,8 +114,27 @@ void prompt(Image& img)
     drawText(img, "PRESS SPACE", kWidth / 2, kPromptTop + 20, s);
 }
 
+// A four-pointed twinkle, arms `arm` texels long.
+void sparkle(Image& img, int cx, int cy, int arm)
+{
+    for (int d = 1; d <= arm; ++d) {
+        Rgba c = d <= arm / 2 ? kYellow : kGold;
+        img.fillRect(cx - d * 2, cy, 2, 2, c);
+        img.fillRect(cx + d * 2, cy, 2, 2, c);
+        img.fillRect(cx, cy - d * 2, 2, 2, c);
+        img.fillRect(cx, cy + d * 2, 2, 2, c);
+    }
+    img.fillRect(cx - 2, cy - 2, 6, 6, kYellow);
+    img.fillRect(cx, cy, 2, 2, kWhite);
+}
+
 void wonBanner(Image& img)
 {
+    sparkle(img, 28, kWonTop + 18, 5);
+    sparkle(img, 226, kWonTop + 18, 5);
+    sparkle(img, 12, kWonTop + 44, 2);
+    sparkle(img, 242, kWonTop + 44, 2);
+
     TextStyle big;
     big.scale = 3;
     big.top = kYellow;
