@@ -1,0 +1,217 @@
+// The application object in a real window on a private X server: the frame loop, quitting,
+// video-mode changes and the absence of heap allocations once the title screen runs.
+#include "app/App.h"
+#include "gfx/RenderQueue.h"
+#include "gfx/TextureCache.h"
+
+#include "XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+// Every C++ allocation of the process goes through here, so a test can count those made
+// while it watches. The replacements pair malloc with free on purpose, which GCC cannot see
+// through once they are inlined into each other.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<bool> countingAllocations{false};
+std::atomic<long> allocationCount{0};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (countingAllocations.load()) {
+        ++allocationCount;
+    }
+    void* memory = std::malloc(size == 0 ? 1 : size);
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    return memory;
+}
+
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+namespace {
+
+// One X server for the whole executable; each test builds its own App in it.
+class XServerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        server = new XvfbServer("1024x768x24", ::testing::TempDir());
+        ASSERT_TRUE(server->ready()) << server->failure();
+        setenv("DISPLAY", server->displayName().c_str(), 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        // Keep the tests silent and independent of any sound hardware.
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    }
+    void TearDown() override { delete server; }
+
+    XvfbServer* server = nullptr;
+};
+
+void pushEvent(SDL_Event event)
+{
+    ASSERT_EQ(SDL_PushEvent(&event), 0);
+}
+
+SDL_Event keyEvent(SDLKey sym, bool pressed, int mod = KMOD_NONE)
+{
+    SDL_Event event;
+    std::memset(&event, 0, sizeof(event));
+    event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = sym;
+    event.key.keysym.mod = SDLMod(mod);
+    return event;
+}
+
+TEST(App, OpensTheWindowAndTimesTheFirstFrameFromTheEndOfConstruction)
+{
+    App app;
+    ASSERT_NE(app.window.screen, nullptr);
+    EXPECT_EQ(app.window.screen->w, 640);
+    EXPECT_EQ(app.window.screen->h, 480);
+    EXPECT_TRUE(app.running);
+    EXPECT_EQ(app.elapsed, 0u);
+    EXPECT_EQ(app.scenes.pendingPushes.size(), 1u);
+
+    SDL_Delay(120);
+    const Uint32 before = SDL_GetTicks();
+    ASSERT_TRUE(app.step());
+    EXPECT_GE(app.elapsed, 120u);
+    // Construction time is not charged to the first frame.
+    EXPECT_GE(app.lastTicks, before);
+    EXPECT_EQ(app.scenes.scenes.size(), 1u);
+    EXPECT_TRUE(app.renderQueue.empty());
+}
+
+struct QuitCase {
+    const char* what;
+    SDL_Event event;
+};
+
+TEST(App, QuitRequestsFinishTheFrameAndStopTheLoop)
+{
+    SDL_Event closeButton;
+    std::memset(&closeButton, 0, sizeof(closeButton));
+    closeButton.type = SDL_QUIT;
+    const QuitCase cases[] = {
+        {"close button", closeButton},
+        {"Escape press", keyEvent(SDLK_ESCAPE, true)},
+        {"Escape release", keyEvent(SDLK_ESCAPE, false)},
+    };
+    for (const QuitCase& c : cases) {
+        App app;
+        ASSERT_TRUE(app.step()) << c.what;
+        pushEvent(c.event);
+        EXPECT_FALSE(app.step()) << c.what;
+        // The quitting frame was still updated, drawn and rendered.
+        EXPECT_TRUE(app.renderQueue.empty()) << c.what;
+        EXPECT_GE(app.elapsed, 1u) << c.what;
+    }
+}
+
+TEST(App, AltEnterSwitchesToTheDesktopSizeAndBackKeepingTextureNames)
+{
+    App app;
+    ASSERT_TRUE(app.step());
+    const auto before = app.window.textures.entries;
+    ASSERT_FALSE(before.empty());
+
+    pushEvent(keyEvent(SDLK_RETURN, true, KMOD_LALT));
+    pushEvent(keyEvent(SDLK_RETURN, false, KMOD_LALT));
+    ASSERT_TRUE(app.step());
+    EXPECT_EQ(app.window.screen->w, 1024);
+    EXPECT_EQ(app.window.screen->h, 768);
+    EXPECT_NE(app.window.screen->flags & SDL_FULLSCREEN, 0u);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+
+    pushEvent(keyEvent(SDLK_RETURN, true, KMOD_RALT));
+    ASSERT_TRUE(app.step());
+    EXPECT_EQ(app.window.screen->w, 640);
+    EXPECT_EQ(app.window.screen->h, 480);
+    EXPECT_EQ(app.window.screen->flags & SDL_FULLSCREEN, 0u);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    EXPECT_EQ(app.window.textures.entries.size(), before.size());
+    for (const auto& entry : before) {
+        EXPECT_EQ(app.window.textures.get(entry.first), entry.second) << entry.first;
+    }
+}
+
+TEST(App, RefusedFullscreenSwitchKeepsTheWindowedModeAndPlaysOn)
+{
+    App app;
+    ASSERT_TRUE(app.step());
+    // No X server makes a window this size.
+    app.window.fullscreenWidth = 70000;
+    app.window.fullscreenHeight = 70000;
+    ::testing::internal::CaptureStderr();
+    app.window.toggleFullscreen();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.rfind("Video error: ", 0), 0u) << errors;
+    ASSERT_NE(app.window.screen, nullptr);
+    EXPECT_EQ(app.window.screen->w, 640);
+    EXPECT_EQ(app.window.screen->h, 480);
+    EXPECT_EQ(app.window.screen->flags & SDL_FULLSCREEN, 0u);
+    EXPECT_TRUE(app.step());
+}
+
+TEST(App, TitleScreenFramesAllocateNothingAfterTheFirst)
+{
+    App app;
+    // The first frame puts the title scene on the stack and loads its images, which must
+    // show up in the count: proof that the counter sees the game's allocations.
+    countingAllocations = true;
+    ASSERT_TRUE(app.step());
+    countingAllocations = false;
+    EXPECT_GT(allocationCount.load(), 0);
+    ASSERT_TRUE(app.step());
+    allocationCount = 0;
+    countingAllocations = true;
+    for (int frame = 0; frame < 300; ++frame) {
+        app.step();
+    }
+    countingAllocations = false;
+    EXPECT_EQ(allocationCount.load(), 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new XServerEnvironment);
+    return RUN_ALL_TESTS();
+}
