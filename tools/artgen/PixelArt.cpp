@@ -78,13 +78,13 @@ std::vector<Image> parseFrames(const char* text, int frameWidth, const Palette& 
         return frames;
     size_t count = (rows[0].size() + 1) / (frameWidth + 1);
     for (size_t f = 0; f < count; ++f) {
-        std::vector<std::string> part;
+        std::vector<std::string> frameRows;
         for (const std::string& r : rows) {
             if (r.size() != rows[0].size())
                 fail("ragged frame strip", r);
-            part.push_back(r.substr(f * (frameWidth + 1), frameWidth));
+            frameRows.push_back(r.substr(f * (frameWidth + 1), frameWidth));
         }
-        frames.push_back(fromRows(part, palette));
+        frames.push_back(fromRows(frameRows, palette));
     }
     return frames;
 }

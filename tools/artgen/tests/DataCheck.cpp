@@ -397,19 +397,19 @@ void checkTitle(const std::string& dir)
     }
 }
 
-struct SoundSpec {
+struct SoundBounds {
     const char* file;
     double minSeconds, maxSeconds;
 };
-const SoundSpec kSounds[] = {
+const SoundBounds kSounds[] = {
     {"shoot.wav", 0.05, 0.4},  {"hit1.wav", 0.05, 0.6}, {"ouch.wav", 0.1, 1.0},   {"die.wav", 0.3, 1.2},
     {"move1.wav", 0.03, 0.3},  {"move2.wav", 0.03, 0.3}, {"bang.wav", 0.3, 1.2},  {"hit2.wav", 0.05, 0.8},
     {"grow.wav", 0.2, 1.0},    {"shoot2.wav", 0.05, 0.6}, {"l1.wav", 0.2, 1.2},   {"l2.wav", 1.0, 1.3},
 };
 
-void checkSound(const std::string& dir, const SoundSpec& spec)
+void checkSound(const std::string& dir, const SoundBounds& bounds)
 {
-    const std::string name = spec.file;
+    const std::string name = bounds.file;
     std::vector<uint8_t> d = readFile(dir + "/snd/" + name);
     check(d.size() >= 12 && std::string(d.begin(), d.begin() + 4) == "RIFF" && std::string(d.begin() + 8, d.begin() + 12) == "WAVE",
           name + ": RIFF/WAVE file");
@@ -452,7 +452,7 @@ void checkSound(const std::string& dir, const SoundSpec& spec)
     check(std::abs(int(samples.front())) <= quiet, name + ": starts at silence");
     check(std::abs(int(samples.back())) <= quiet, name + ": ends at silence");
     double seconds = double(samples.size()) / channels / 44100.0;
-    check(seconds >= spec.minSeconds && seconds <= spec.maxSeconds, name + ": duration within bounds");
+    check(seconds >= bounds.minSeconds && seconds <= bounds.maxSeconds, name + ": duration within bounds");
 }
 
 } // namespace
@@ -467,7 +467,7 @@ int main(int argc, char** argv)
     checkSprites(dir);
     checkFont(dir);
     checkTitle(dir);
-    for (const SoundSpec& s : kSounds)
+    for (const SoundBounds& s : kSounds)
         checkSound(dir, s);
     if (failures)
         std::printf("%d check(s) failed\n", failures);
