@@ -1,0 +1,344 @@
+// Running the real game binary under a private Xvfb: launching, waiting, reading the screen.
+#include "GameFixture.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#ifndef MORBLECK_BINARY
+#error "MORBLECK_BINARY must name the game executable"
+#endif
+#ifndef MORBLECK_SOURCE_DIR
+#error "MORBLECK_SOURCE_DIR must name the repository root"
+#endif
+#ifndef MORBLECK_SHOTS_DEFAULT
+#error "MORBLECK_SHOTS_DEFAULT must name the directory for failure screenshots"
+#endif
+
+namespace {
+
+constexpr const char *kCaption = "Morbleck";
+constexpr const char *kScreen = "1024x768x24";
+constexpr int kPollMs = 10;
+constexpr int kFrameSafetyMs = 60;
+
+// Environment names that must not leak from the developer's shell into the game.
+const std::vector<std::string> kControlledVariables = {
+    "DISPLAY",           "SDL_AUDIODRIVER",    "SDL_VIDEODRIVER",
+    "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY", "LIBGL_ALWAYS_SOFTWARE",
+    "XAUTHORITY"};
+
+// Thresholds, in share of a region's pixels. The art may change; these only ask for
+// "something is drawn here" or "nothing is drawn here".
+constexpr double kPictureMinShare = 0.02;
+constexpr int kLabelMinPixels = 12;
+constexpr int kStripMinPixels = 12;
+constexpr double kBorderMinShare = 0.98;
+constexpr double kBarMinShare = 0.9;
+constexpr double kGoneMaxShare = 0.01;
+// A shot is 6 units (12 pixels) tall; allow a pixel of rounding at either end.
+constexpr int kShotMinRun = 10;
+constexpr int kShotMaxRun = 14;
+
+std::string testName()
+{
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char &c : name)
+        if (c == '/')
+            c = '_';
+    return name;
+}
+
+} // namespace
+
+XvfbServer *GameFixture::server = nullptr;
+TempDir *GameFixture::serverDir = nullptr;
+
+void GameFixture::SetUpTestSuite()
+{
+    serverDir = new TempDir("morbleck-xvfb");
+    server = new XvfbServer(kScreen, serverDir->path());
+}
+
+void GameFixture::TearDownTestSuite()
+{
+    delete server;
+    server = nullptr;
+    delete serverDir;
+    serverDir = nullptr;
+}
+
+void GameFixture::SetUp()
+{
+    ASSERT_TRUE(server->ready()) << server->failure();
+    temp = std::make_unique<TempDir>("morbleck-e2e");
+    ASSERT_FALSE(temp->path().empty()) << "cannot make a scratch directory";
+    session = std::make_unique<XSession>(server->displayName());
+    ASSERT_TRUE(session->connected()) << "cannot connect to " << server->displayName();
+    ASSERT_TRUE(session->hasXTest()) << "the X server lacks XTest";
+}
+
+void GameFixture::TearDown()
+{
+    if (HasFailure()) {
+        saveFailureShot();
+        if (game)
+            std::cerr << describeGame() << "\n";
+    }
+    game.reset();
+    session.reset();
+    temp.reset();
+}
+
+std::string GameFixture::repositoryRoot()
+{
+    return MORBLECK_SOURCE_DIR;
+}
+
+bool GameFixture::launch(const LaunchOptions &options)
+{
+    ChildProcess::Options child;
+    child.argv = {MORBLECK_BINARY};
+    child.workingDirectory =
+        options.workingDirectory.empty() ? repositoryRoot() : options.workingDirectory;
+    child.environment = currentEnvironment(kControlledVariables);
+    if (!options.unsetDisplay) {
+        child.environment["DISPLAY"] = options.display ? *options.display : server->displayName();
+    }
+    child.environment["LIBGL_ALWAYS_SOFTWARE"] = "1";
+    child.environment["SDL_AUDIODRIVER"] = options.audioDriver;
+    for (const auto &[name, value] : options.extraEnvironment)
+        child.environment[name] = value;
+    child.stdoutPath = temp->file("game.out");
+    child.stderrPath = temp->file("game.err");
+    if (!std::filesystem::exists(MORBLECK_BINARY)) {
+        ADD_FAILURE() << "the game binary " << MORBLECK_BINARY << " does not exist";
+        return false;
+    }
+    game = std::make_unique<ChildProcess>(child);
+    if (!game->started()) {
+        ADD_FAILURE() << "cannot start " << MORBLECK_BINARY << ": " << game->launchError();
+        return false;
+    }
+    return true;
+}
+
+bool GameFixture::waitForWindow(int timeoutMs)
+{
+    bool shown = waitUntil(
+        [&] {
+            if (!game->running())
+                return true;
+            auto found = session->findWindow(kCaption);
+            if (!found)
+                return false;
+            gameWindow = *found;
+            return whiteBorderShown(session->grabWindow(gameWindow), kWindowed);
+        },
+        timeoutMs);
+    if (!shown || !game->running()) {
+        ADD_FAILURE() << "no window captioned \"" << kCaption << "\" with a first frame within "
+                      << timeoutMs << " ms\n"
+                      << describeGame();
+        return false;
+    }
+    return true;
+}
+
+bool GameFixture::launchToTitle(const LaunchOptions &options)
+{
+    if (!launch(options) || !waitForWindow())
+        return false;
+    bool title = waitUntil(
+        [&] {
+            Image shot = grabWindow();
+            return titlePictureShown(shot, kWindowed) && creditShown(shot, kWindowed);
+        },
+        5000);
+    if (!title) {
+        ADD_FAILURE() << "the title screen did not appear\n" << describeGame();
+        return false;
+    }
+    return true;
+}
+
+bool GameFixture::startGame(const std::string &key)
+{
+    bool started = holdKeyUntil(
+        key, [&] { return playFieldShown(grabWindow()); }, 5000);
+    if (!started)
+        ADD_FAILURE() << "the play field did not appear after " << key << "\n" << describeGame();
+    return started;
+}
+
+bool GameFixture::waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+}
+
+bool GameFixture::holdKeyUntil(const std::string &key, const std::function<bool()> &condition,
+                               int timeoutMs)
+{
+    session->focus(gameWindow);
+    session->keyDown(key);
+    bool met = waitUntil(condition, timeoutMs);
+    session->keyUp(key);
+    return met;
+}
+
+void GameFixture::tapKey(const std::string &key)
+{
+    session->focus(gameWindow);
+    session->keyDown(key);
+    // Long enough for a frame to drain the press on its own, even on a slow software renderer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kFrameSafetyMs));
+    session->keyUp(key);
+}
+
+Image GameFixture::grabWindow()
+{
+    return session->grabWindow(gameWindow);
+}
+
+Image GameFixture::grabScreen()
+{
+    return session->grabScreen();
+}
+
+std::optional<ExitResult> GameFixture::waitExit(int timeoutMs)
+{
+    return game->waitExit(timeoutMs);
+}
+
+void GameFixture::keepShot(const std::string &name, const Image &image)
+{
+    const char *dir = std::getenv("MORBLECK_SHOTS");
+    if (dir == nullptr || *dir == '\0' || image.empty())
+        return;
+    std::filesystem::create_directories(dir);
+    image.savePng(std::string(dir) + "/" + testName() + "." + name + ".png");
+}
+
+void GameFixture::saveFailureShot()
+{
+    if (!session)
+        return;
+    const char *env = std::getenv("MORBLECK_SHOTS");
+    std::string dir = env != nullptr && *env != '\0' ? env : MORBLECK_SHOTS_DEFAULT;
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    std::string path = dir + "/" + testName() + ".failure.png";
+    if (session->grabScreen().savePng(path))
+        std::cerr << "Screenshot of the failure: " << path << "\n";
+}
+
+std::string GameFixture::copyData()
+{
+    std::string dir = temp->file("game");
+    std::filesystem::create_directories(dir);
+    if (!copyTree(repositoryRoot() + "/data", dir + "/data"))
+        ADD_FAILURE() << "cannot copy " << repositoryRoot() << "/data to " << dir;
+    return dir;
+}
+
+std::string GameFixture::gameStderr() const
+{
+    return game ? game->stderrText() : "";
+}
+
+std::string GameFixture::gameStdout() const
+{
+    return game ? game->stdoutText() : "";
+}
+
+std::string GameFixture::describeGame() const
+{
+    std::ostringstream out;
+    out << "game stdout: [" << gameStdout() << "]\ngame stderr: [" << gameStderr() << "]";
+    return out.str();
+}
+
+bool titlePictureShown(const Image &image, Viewport view)
+{
+    return image.nonBlackFraction(view.map(kTitlePicture)) >= kPictureMinShare;
+}
+
+bool creditShown(const Image &image, Viewport view)
+{
+    return image.countNonBlack(view.map(kCredit)) >= kLabelMinPixels;
+}
+
+bool blinkStripShown(const Image &image, Viewport view)
+{
+    return image.countNonBlack(view.map(kBlinkStrip)) >= kStripMinPixels;
+}
+
+bool blinkStripHidden(const Image &image, Viewport view)
+{
+    return image.countNonBlack(view.map(kBlinkStrip)) == 0;
+}
+
+bool whiteBorderShown(const Image &image, Viewport view)
+{
+    if (image.empty())
+        return false;
+    PixelRect b = view.bounds();
+    // The 4-pixel line is centred on the screen's edge: its inner two pixels lie inside. The
+    // corners are left out, where the line's ends may not meet.
+    const int corner = 4;
+    PixelRect edges[] = {
+        {b.x + corner, b.y, b.width - 2 * corner, 2},
+        {b.x + corner, b.y + b.height - 2, b.width - 2 * corner, 2},
+        {b.x, b.y + corner, 2, b.height - 2 * corner},
+        {b.x + b.width - 2, b.y + corner, 2, b.height - 2 * corner},
+    };
+    for (const PixelRect &edge : edges)
+        if (image.whiteFraction(edge) < kBorderMinShare)
+            return false;
+    return true;
+}
+
+bool playFieldShown(const Image &image)
+{
+    if (image.empty())
+        return false;
+    for (const LogicalRect &bunker : kBunkers)
+        if (image.nonBlackFraction(kWindowed.map(bunker)) < kPictureMinShare)
+            return false;
+    return image.nonBlackFraction(kWindowed.map(kCannon)) >= kPictureMinShare &&
+           image.nonBlackFraction(kWindowed.map(kHealthBarMiddle)) >= kBarMinShare &&
+           image.countNonBlack(kWindowed.map(kScore)) >= kLabelMinPixels &&
+           image.nonBlackFraction(kWindowed.map(kTitlePicture)) <= kGoneMaxShare;
+}
+
+std::optional<int> shotCentreY(const Image &image)
+{
+    if (image.empty())
+        return std::nullopt;
+    int left = kShotLogicalX * kWindowed.scale - 1;
+    // From below the score label down to just above the cannon.
+    int top = 26 * kWindowed.scale, bottom = 232 * kWindowed.scale;
+    int runStart = -1;
+    for (int y = top; y <= bottom; ++y) {
+        bool white = y < bottom && isWhite(image.at(left, y)) && isWhite(image.at(left + 1, y));
+        if (white && runStart < 0)
+            runStart = y;
+        if (!white && runStart >= 0) {
+            int run = y - runStart;
+            if (run >= kShotMinRun && run <= kShotMaxRun)
+                return runStart + run / 2;
+            runStart = -1;
+        }
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,54 @@
+// Without a usable X display the real game stops at once with a video error.
+#include "GameFixture.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+struct NoDisplayCase {
+    const char *name;
+    bool unset;
+    // DISPLAY when it is set: a display number that no server listens on.
+    const char *display;
+};
+
+// Names the case in test listings.
+void PrintTo(const NoDisplayCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+const NoDisplayCase kNoDisplayCases[] = {
+    {"DisplayUnset", true, ""},
+    {"DisplayWithoutServer", false, ":987"},
+};
+
+class VideoFailureTest : public GameFixture, public ::testing::WithParamInterface<NoDisplayCase> {};
+
+TEST_P(VideoFailureTest, EndsWithVideoErrorAndStatusOne)
+{
+    const NoDisplayCase &c = GetParam();
+    if (!c.unset) {
+        ASSERT_FALSE(std::filesystem::exists(std::string("/tmp/.X11-unix/X") + (c.display + 1)))
+            << "a server listens on " << c.display;
+    }
+    LaunchOptions options;
+    options.unsetDisplay = c.unset;
+    if (!c.unset)
+        options.display = c.display;
+    ASSERT_TRUE(launch(options));
+    auto result = waitExit(10000);
+    ASSERT_TRUE(result.has_value()) << "still running 10 s after start\n" << describeGame();
+    EXPECT_TRUE(result->exited && result->status == 1) << result->describe();
+    std::string err = gameStderr();
+    EXPECT_EQ(err.rfind("Video error: ", 0), 0u) << "stderr: [" << err << "]";
+    // One line: the message and SDL's reason.
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "stderr: [" << err << "]";
+    EXPECT_FALSE(x().findWindow("Morbleck").has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(NoDisplay, VideoFailureTest, ::testing::ValuesIn(kNoDisplayCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

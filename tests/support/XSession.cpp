@@ -1,0 +1,203 @@
+// Window look-up, pixel read-back and XTest input against an X server.
+#include "XSession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+// Xlib's default error handler ends the process; a window that vanishes between our look-up
+// and our request (the game quitting) must only make that request fail.
+int ignoreXErrors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+// The position of one colour channel inside a pixel value, from the visual's mask.
+struct Channel {
+    unsigned long mask;
+    int shift;
+    int bits;
+};
+
+Channel channelOf(unsigned long mask)
+{
+    Channel c{mask, 0, 0};
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++c.shift;
+    }
+    while (mask & 1) {
+        mask >>= 1;
+        ++c.bits;
+    }
+    return c;
+}
+
+uint8_t channelValue(unsigned long pixel, const Channel &c)
+{
+    unsigned long v = (pixel & c.mask) >> c.shift;
+    if (c.bits >= 8)
+        return uint8_t(v >> (c.bits - 8));
+    return uint8_t(c.bits == 0 ? 0 : v * 255 / ((1ul << c.bits) - 1));
+}
+
+} // namespace
+
+XSession::XSession(const std::string &displayName)
+{
+    XSetErrorHandler(ignoreXErrors);
+    display = XOpenDisplay(displayName.c_str());
+    if (display == nullptr)
+        return;
+    int eventBase, errorBase, major, minor;
+    xtest = XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor);
+}
+
+XSession::~XSession()
+{
+    if (display)
+        XCloseDisplay(display);
+}
+
+int XSession::screenWidth() const
+{
+    return DisplayWidth(display, DefaultScreen(display));
+}
+
+int XSession::screenHeight() const
+{
+    return DisplayHeight(display, DefaultScreen(display));
+}
+
+std::optional<Window> XSession::search(Window window, const std::string &caption)
+{
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
+        char *name = nullptr;
+        if (XFetchName(display, window, &name) && name != nullptr) {
+            bool match = caption == name;
+            XFree(name);
+            if (match)
+                return window;
+        }
+    }
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned int i = 0; i < count && !found; ++i)
+        found = search(children[i], caption);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+std::optional<Window> XSession::findWindow(const std::string &caption)
+{
+    return search(DefaultRootWindow(display), caption);
+}
+
+std::optional<WindowGeometry> XSession::geometry(Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return std::nullopt;
+    int rootX = 0, rootY = 0;
+    Window child;
+    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY,
+                               &child))
+        return std::nullopt;
+    return WindowGeometry{rootX, rootY, attributes.width, attributes.height};
+}
+
+Image XSession::grabRoot(PixelRect rect)
+{
+    // XGetImage fails outright for a rectangle that leaves the screen.
+    int x1 = std::min(rect.x + rect.width, screenWidth());
+    int y1 = std::min(rect.y + rect.height, screenHeight());
+    rect.x = std::max(rect.x, 0);
+    rect.y = std::max(rect.y, 0);
+    rect.width = x1 - rect.x;
+    rect.height = y1 - rect.y;
+    if (rect.width <= 0 || rect.height <= 0)
+        return Image();
+    XImage *shot = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y,
+                             unsigned(rect.width), unsigned(rect.height), AllPlanes, ZPixmap);
+    if (shot == nullptr)
+        return Image();
+    Channel red = channelOf(shot->red_mask), green = channelOf(shot->green_mask),
+            blue = channelOf(shot->blue_mask);
+    Image out(rect.width, rect.height);
+    for (int y = 0; y < rect.height; ++y)
+        for (int x = 0; x < rect.width; ++x) {
+            unsigned long p = XGetPixel(shot, x, y);
+            out.set(x, y, {channelValue(p, red), channelValue(p, green), channelValue(p, blue)});
+        }
+    XDestroyImage(shot);
+    return out;
+}
+
+Image XSession::grabScreen()
+{
+    return grabRoot({0, 0, screenWidth(), screenHeight()});
+}
+
+Image XSession::grabWindow(Window window)
+{
+    auto g = geometry(window);
+    if (!g)
+        return Image();
+    return grabRoot({g->x, g->y, g->width, g->height});
+}
+
+void XSession::focus(Window window)
+{
+    auto g = geometry(window);
+    if (!g)
+        return;
+    XTestFakeMotionEvent(display, DefaultScreen(display), g->x + g->width / 2, g->y + g->height / 2,
+                         CurrentTime);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+}
+
+void XSession::key(const std::string &keysymName, bool down)
+{
+    KeySym sym = XStringToKeysym(keysymName.c_str());
+    KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+    if (code == 0)
+        throw std::invalid_argument("no key code for " + keysymName);
+    XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+    XSync(display, False);
+}
+
+void XSession::keyDown(const std::string &keysymName)
+{
+    key(keysymName, true);
+}
+
+void XSession::keyUp(const std::string &keysymName)
+{
+    key(keysymName, false);
+}
+
+void XSession::requestClose(Window window)
+{
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}

@@ -1,0 +1,59 @@
+// A client connection to an X server: finds windows by caption, reads pixels, sends real input.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Image.h"
+
+// Where a top-level window is and how big it is, in root coordinates.
+struct WindowGeometry {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// Owns one Xlib connection. Key events go through XTest, so they travel the same way as the
+// keyboard's: the server delivers them to the focused window.
+class XSession {
+public:
+    explicit XSession(const std::string &displayName);
+    ~XSession();
+    XSession(const XSession &) = delete;
+    XSession &operator=(const XSession &) = delete;
+
+    bool connected() const { return display != nullptr; }
+    // Whether the server has the XTest extension that the key input needs.
+    bool hasXTest() const { return xtest; }
+    int screenWidth() const;
+    int screenHeight() const;
+
+    // A viewable window whose WM_NAME is `caption`, searched through the whole tree.
+    std::optional<Window> findWindow(const std::string &caption);
+    std::optional<WindowGeometry> geometry(Window window);
+
+    // Pixels of `rect` in root coordinates; read from the root so that child windows and
+    // full-screen windows all count, exactly as the screen shows them.
+    Image grabRoot(PixelRect rect);
+    Image grabScreen();
+    // The window's area as the screen shows it; empty if the window is gone.
+    Image grabWindow(Window window);
+
+    // Gives `window` the keyboard focus and puts the pointer in its middle.
+    void focus(Window window);
+    void keyDown(const std::string &keysymName);
+    void keyUp(const std::string &keysymName);
+    // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
+    void requestClose(Window window);
+
+private:
+    void key(const std::string &keysymName, bool down);
+    std::optional<Window> search(Window root, const std::string &caption);
+
+    Display *display = nullptr;
+    bool xtest = false;
+};
