@@ -276,6 +276,26 @@ TEST_F(AlienPatternsTest, FirstGrowDoublesTheAlienAndMovesTheSequenceOn)
     EXPECT_EQ(patternGrowStep(), 0);
 }
 
+// A size step needs more than 100 ms on the clock since the pattern began or the last step.
+TEST_F(AlienPatternsTest, GrowStepsComeOnlyPastAHundredMilliseconds)
+{
+    const struct {
+        Uint32 elapsedMs;
+        int firstStepUpdate;
+    } cases[] = {{50, 3}, {25, 5}, {100, 2}, {101, 1}, {16, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.elapsedMs << " ms updates");
+        resetPatternCounters();
+        nextGame();
+        enterPattern(kGrow, 2);
+        run(c.firstStepUpdate - 1, c.elapsedMs);
+        EXPECT_FLOAT_EQ(alien->width, 16.0f);
+        run(1, c.elapsedMs);
+        EXPECT_FLOAT_EQ(alien->width, 32.0f);
+        EXPECT_EQ(alien->patternClock, 0);
+    }
+}
+
 TEST_F(AlienPatternsTest, ThirdGrowReachesFullSizeAndHandsOverToTheSmallOrbit)
 {
     expectSizeSteps(runGrow(2), {{7, 32, 16, 32}, {14, 16, 8, 16}, {21, 32, 16, 32},
