@@ -56,7 +56,8 @@ void setUpLogicalScreen(GLFunctions& gl, int windowWidth, int windowHeight, int 
                         int logicalHeight)
 {
     gl.glMatrixMode(GL_PROJECTION);
-    const Viewport viewport = centredViewport(windowWidth, windowHeight, logicalWidth, logicalHeight);
+    const Viewport viewport =
+        centredViewport(windowWidth, windowHeight, logicalWidth, logicalHeight);
     gl.glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     gl.glLoadIdentity();
     gl.glOrtho(0, logicalWidth, logicalHeight, 0, -1, 1);

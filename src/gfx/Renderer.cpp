@@ -9,7 +9,8 @@
 namespace {
 
 // The border follows the logical screen's fixed size, whatever the window's fields say.
-const GLfloat kBorderCorners[4][2] = {{0.0f, 0.0f}, {320.0f, 0.0f}, {320.0f, 240.0f}, {0.0f, 240.0f}};
+const GLfloat kBorderCorners[4][2] = {
+    {0.0f, 0.0f}, {320.0f, 0.0f}, {320.0f, 240.0f}, {0.0f, 240.0f}};
 
 const int32_t kUnresolvedTexture = -1;
 

@@ -124,8 +124,9 @@ std::string encodePng(const PngImage& image)
     header += char(image.colourType);
     header += std::string(3, '\0'); // deflate, adaptive filtering, no interlace
 
-    const size_t rowBytes =
-        (size_t(image.width) * size_t(channelsOf(image.colourType)) * size_t(image.bitDepth) + 7) / 8;
+    const size_t bitsPerRow =
+        size_t(image.width) * size_t(channelsOf(image.colourType)) * size_t(image.bitDepth);
+    const size_t rowBytes = (bitsPerRow + 7) / 8;
     std::string filtered;
     for (int row = 0; row < image.height; ++row) {
         filtered += '\0'; // filter type None
