@@ -9,13 +9,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char *kAudioFailurePrefix = "Audio init failed: ";
-constexpr const char *kShootMessage = "./data/snd/shoot.wav missing or corrupt.\n";
+constexpr const char* kAudioFailurePrefix = "Audio init failed: ";
+constexpr const char* kShootMessage = "./data/snd/shoot.wav missing or corrupt.\n";
 // A sample further from zero than this is sound, not silence or rounding.
 constexpr int kSoundThreshold = 64;
 
 // Lines of `text` that start with `prefix`.
-std::vector<std::string> linesStartingWith(const std::string &text, const std::string &prefix)
+std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix)
 {
     std::vector<std::string> found;
     size_t start = 0;
@@ -31,7 +31,7 @@ std::vector<std::string> linesStartingWith(const std::string &text, const std::s
     return found;
 }
 
-size_t countOf(const std::string &text, const std::string &part)
+size_t countOf(const std::string& text, const std::string& part)
 {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -40,7 +40,7 @@ size_t countOf(const std::string &text, const std::string &part)
 }
 
 // The largest magnitude among the signed 16-bit little-endian samples from byte `from` on.
-int peakFrom(const std::string &raw, size_t from)
+int peakFrom(const std::string& raw, size_t from)
 {
     int peak = 0;
     for (size_t i = from & ~size_t(1); i + 1 < raw.size(); i += 2) {
@@ -95,7 +95,7 @@ TEST_F(AudioTest, DeviceFailureIsReportedOnceWhenTheFirstGameStarts)
 TEST_F(AudioTest, DeviceOpensWithTheFirstGameAndTheShotIsHeard)
 {
     std::string dir = copyData();
-    for (const auto &entry : fs::directory_iterator(dir + "/data/snd"))
+    for (const auto& entry : fs::directory_iterator(dir + "/data/snd"))
         if (entry.path().filename() != "shoot.wav")
             fs::remove(entry.path());
     ASSERT_TRUE(fs::exists(dir + "/data/snd/shoot.wav"));
@@ -138,12 +138,12 @@ TEST_F(AudioTest, DeviceOpensWithTheFirstGameAndTheShotIsHeard)
 enum class SoundDamage { Missing, Truncated, NotASound };
 
 struct SoundDamageCase {
-    const char *name;
+    const char* name;
     SoundDamage damage;
 };
 
 // Names the case in test listings.
-void PrintTo(const SoundDamageCase &c, std::ostream *out)
+void PrintTo(const SoundDamageCase& c, std::ostream* out)
 {
     *out << c.name;
 }
@@ -192,6 +192,6 @@ TEST_P(BrokenShotSoundTest, IsReportedOnceAndTheGamePlaysOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(ShootWav, BrokenShotSoundTest, ::testing::ValuesIn(kSoundDamageCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -18,7 +18,7 @@ protected:
     }
 
     // The logical screen at scale 3 in the middle of the 1024 x 768 screen, black around it.
-    static bool fullscreenLayoutShown(const Image &screen)
+    static bool fullscreenLayoutShown(const Image& screen)
     {
         return screen.width() == 1024 && screen.height() == 768 &&
                whiteBorderShown(screen, kFullscreen1024x768) &&
@@ -54,7 +54,7 @@ TEST_F(FullscreenTest, AltEnterFillsTheScreenAtScaleThreeAndReturnsToTheWindow)
         {0, 0, 32 - margin, 768},
         {992 + margin, 0, 1024 - 992 - margin, 768},
     };
-    for (const PixelRect &r : outside)
+    for (const PixelRect& r : outside)
         EXPECT_EQ(full.countNonBlack(r), 0)
             << "at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
 

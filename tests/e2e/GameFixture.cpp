@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr const char *kCaption = "Morbleck";
-constexpr const char *kScreen = "1024x768x24";
+constexpr const char* kCaption = "Morbleck";
+constexpr const char* kScreen = "1024x768x24";
 constexpr int kPollMs = 10;
 constexpr int kFrameSafetyMs = 60;
 
@@ -44,9 +44,9 @@ constexpr int kShotMaxRun = 14;
 
 std::string testName()
 {
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char &c : name)
+    for (char& c : name)
         if (c == '/')
             c = '_';
     return name;
@@ -54,8 +54,8 @@ std::string testName()
 
 } // namespace
 
-XvfbServer *GameFixture::server = nullptr;
-TempDir *GameFixture::serverDir = nullptr;
+XvfbServer* GameFixture::server = nullptr;
+TempDir* GameFixture::serverDir = nullptr;
 
 void GameFixture::SetUpTestSuite()
 {
@@ -98,7 +98,7 @@ std::string GameFixture::repositoryRoot()
     return MORBLECK_SOURCE_DIR;
 }
 
-bool GameFixture::launch(const LaunchOptions &options)
+bool GameFixture::launch(const LaunchOptions& options)
 {
     ChildProcess::Options child;
     child.argv = {MORBLECK_BINARY};
@@ -110,7 +110,7 @@ bool GameFixture::launch(const LaunchOptions &options)
     }
     child.environment["LIBGL_ALWAYS_SOFTWARE"] = "1";
     child.environment["SDL_AUDIODRIVER"] = options.audioDriver;
-    for (const auto &[name, value] : options.extraEnvironment)
+    for (const auto& [name, value] : options.extraEnvironment)
         child.environment[name] = value;
     child.stdoutPath = temp->file("game.out");
     child.stderrPath = temp->file("game.err");
@@ -136,7 +136,8 @@ bool GameFixture::waitForWindow(int timeoutMs)
             if (!found)
                 return false;
             gameWindow = *found;
-            return whiteBorderShown(session->grabWindow(gameWindow), kWindowed);
+            Image shot = session->grabWindow(gameWindow);
+            return !shot.empty() && shot.countNonBlack({0, 0, shot.width(), shot.height()}) > 0;
         },
         timeoutMs);
     if (!shown || !game->running()) {
@@ -148,7 +149,7 @@ bool GameFixture::waitForWindow(int timeoutMs)
     return true;
 }
 
-bool GameFixture::launchToTitle(const LaunchOptions &options)
+bool GameFixture::launchToTitle(const LaunchOptions& options)
 {
     if (!launch(options) || !waitForWindow())
         return false;
@@ -165,7 +166,7 @@ bool GameFixture::launchToTitle(const LaunchOptions &options)
     return true;
 }
 
-bool GameFixture::startGame(const std::string &key)
+bool GameFixture::startGame(const std::string& key)
 {
     bool started = holdKeyUntil(
         key, [&] { return playFieldShown(grabWindow()); }, 5000);
@@ -174,7 +175,7 @@ bool GameFixture::startGame(const std::string &key)
     return started;
 }
 
-bool GameFixture::waitUntil(const std::function<bool()> &condition, int timeoutMs)
+bool GameFixture::waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
@@ -186,7 +187,7 @@ bool GameFixture::waitUntil(const std::function<bool()> &condition, int timeoutM
     }
 }
 
-bool GameFixture::holdKeyUntil(const std::string &key, const std::function<bool()> &condition,
+bool GameFixture::holdKeyUntil(const std::string& key, const std::function<bool()>& condition,
                                int timeoutMs)
 {
     session->focus(gameWindow);
@@ -196,7 +197,7 @@ bool GameFixture::holdKeyUntil(const std::string &key, const std::function<bool(
     return met;
 }
 
-void GameFixture::tapKey(const std::string &key)
+void GameFixture::tapKey(const std::string& key)
 {
     session->focus(gameWindow);
     session->keyDown(key);
@@ -220,9 +221,9 @@ std::optional<ExitResult> GameFixture::waitExit(int timeoutMs)
     return game->waitExit(timeoutMs);
 }
 
-void GameFixture::keepShot(const std::string &name, const Image &image)
+void GameFixture::keepShot(const std::string& name, const Image& image)
 {
-    const char *dir = std::getenv("MORBLECK_SHOTS");
+    const char* dir = std::getenv("MORBLECK_SHOTS");
     if (dir == nullptr || *dir == '\0' || image.empty())
         return;
     std::filesystem::create_directories(dir);
@@ -233,7 +234,7 @@ void GameFixture::saveFailureShot()
 {
     if (!session)
         return;
-    const char *env = std::getenv("MORBLECK_SHOTS");
+    const char* env = std::getenv("MORBLECK_SHOTS");
     std::string dir = env != nullptr && *env != '\0' ? env : MORBLECK_SHOTS_DEFAULT;
     std::error_code ignored;
     std::filesystem::create_directories(dir, ignored);
@@ -268,27 +269,27 @@ std::string GameFixture::describeGame() const
     return out.str();
 }
 
-bool titlePictureShown(const Image &image, Viewport view)
+bool titlePictureShown(const Image& image, Viewport view)
 {
     return image.nonBlackFraction(view.map(kTitlePicture)) >= kPictureMinShare;
 }
 
-bool creditShown(const Image &image, Viewport view)
+bool creditShown(const Image& image, Viewport view)
 {
     return image.countNonBlack(view.map(kCredit)) >= kLabelMinPixels;
 }
 
-bool blinkStripShown(const Image &image, Viewport view)
+bool blinkStripShown(const Image& image, Viewport view)
 {
     return image.countNonBlack(view.map(kBlinkStrip)) >= kStripMinPixels;
 }
 
-bool blinkStripHidden(const Image &image, Viewport view)
+bool blinkStripHidden(const Image& image, Viewport view)
 {
     return image.countNonBlack(view.map(kBlinkStrip)) == 0;
 }
 
-bool whiteBorderShown(const Image &image, Viewport view)
+bool whiteBorderShown(const Image& image, Viewport view)
 {
     if (image.empty())
         return false;
@@ -302,17 +303,17 @@ bool whiteBorderShown(const Image &image, Viewport view)
         {b.x, b.y + corner, 2, b.height - 2 * corner},
         {b.x + b.width - 2, b.y + corner, 2, b.height - 2 * corner},
     };
-    for (const PixelRect &edge : edges)
+    for (const PixelRect& edge : edges)
         if (image.whiteFraction(edge) < kBorderMinShare)
             return false;
     return true;
 }
 
-bool playFieldShown(const Image &image)
+bool playFieldShown(const Image& image)
 {
     if (image.empty())
         return false;
-    for (const LogicalRect &bunker : kBunkers)
+    for (const LogicalRect& bunker : kBunkers)
         if (image.nonBlackFraction(kWindowed.map(bunker)) < kPictureMinShare)
             return false;
     return image.nonBlackFraction(kWindowed.map(kCannon)) >= kPictureMinShare &&
@@ -321,7 +322,7 @@ bool playFieldShown(const Image &image)
            image.nonBlackFraction(kWindowed.map(kTitlePicture)) <= kGoneMaxShare;
 }
 
-std::optional<int> shotCentreY(const Image &image)
+std::optional<int> shotCentreY(const Image& image)
 {
     if (image.empty())
         return std::nullopt;
@@ -341,4 +342,23 @@ std::optional<int> shotCentreY(const Image &image)
         }
     }
     return std::nullopt;
+}
+
+std::optional<double> cannonCentreX(const Image& image)
+{
+    if (image.empty())
+        return std::nullopt;
+    // Around the cannon's start only: bombs and explosion debris land on this row further out.
+    PixelRect row = kWindowed.map({90, kCannon.y, 140, kCannon.height});
+    double sum = 0;
+    int count = 0;
+    for (int y = row.y; y < row.y + row.height; ++y)
+        for (int x = row.x; x < row.x + row.width; ++x)
+            if (!isBlack(image.at(x, y))) {
+                sum += x;
+                ++count;
+            }
+    if (count == 0)
+        return std::nullopt;
+    return sum / count;
 }

@@ -27,7 +27,7 @@ struct LaunchOptions {
     std::map<std::string, std::string> extraEnvironment;
 };
 
-inline LaunchOptions inDirectory(const std::string &workingDirectory)
+inline LaunchOptions inDirectory(const std::string& workingDirectory)
 {
     LaunchOptions options;
     options.workingDirectory = workingDirectory;
@@ -44,21 +44,21 @@ protected:
     void TearDown() override;
 
     // Starts the game; false (with a failure recorded) if it cannot be started.
-    bool launch(const LaunchOptions &options = {});
-    // Waits for the game's window to be shown and to show a first frame (the white border).
+    bool launch(const LaunchOptions& options = {});
+    // Waits for the game's window to be shown with a first frame drawn in it.
     bool waitForWindow(int timeoutMs = 15000);
     // Starts the game and waits until the title screen is up.
-    bool launchToTitle(const LaunchOptions &options = {});
+    bool launchToTitle(const LaunchOptions& options = {});
     // From the title, starts a game with `key` and waits until the play field is shown.
-    bool startGame(const std::string &key = "space");
+    bool startGame(const std::string& key = "space");
 
     // Polls `condition` every few milliseconds until it holds or the time is up.
-    static bool waitUntil(const std::function<bool()> &condition, int timeoutMs);
+    static bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
     // Presses `key` and holds it until `condition` holds (the game reads held keys once per
     // frame, so a press must last at least one frame to be seen), then releases it.
-    bool holdKeyUntil(const std::string &key, const std::function<bool()> &condition,
+    bool holdKeyUntil(const std::string& key, const std::function<bool()>& condition,
                       int timeoutMs);
-    void tapKey(const std::string &key);
+    void tapKey(const std::string& key);
 
     // The window as the screen shows it; empty once the window is gone.
     Image grabWindow();
@@ -66,7 +66,7 @@ protected:
     std::optional<ExitResult> waitExit(int timeoutMs);
 
     // Saves `image` as <name>.png when MORBLECK_SHOTS names a directory.
-    void keepShot(const std::string &name, const Image &image);
+    void keepShot(const std::string& name, const Image& image);
 
     // A copy of the repository's data/ under the test's scratch directory; returns the
     // directory to run the game in.
@@ -77,8 +77,8 @@ protected:
     std::string gameStdout() const;
     std::string describeGame() const;
 
-    XSession &x() { return *session; }
-    const std::string &scratch() const { return temp->path(); }
+    XSession& x() { return *session; }
+    const std::string& scratch() const { return temp->path(); }
     Window window() const { return gameWindow; }
 
     static std::string repositoryRoot();
@@ -86,8 +86,8 @@ protected:
 private:
     void saveFailureShot();
 
-    static XvfbServer *server;
-    static TempDir *serverDir;
+    static XvfbServer* server;
+    static TempDir* serverDir;
     std::unique_ptr<TempDir> temp;
     std::unique_ptr<XSession> session;
     std::unique_ptr<ChildProcess> game;
@@ -95,13 +95,15 @@ private:
 };
 
 // Title screen checks on a picture whose logical screen sits at `view`.
-bool titlePictureShown(const Image &image, Viewport view);
-bool creditShown(const Image &image, Viewport view);
-bool blinkStripShown(const Image &image, Viewport view);
-bool blinkStripHidden(const Image &image, Viewport view);
+bool titlePictureShown(const Image& image, Viewport view);
+bool creditShown(const Image& image, Viewport view);
+bool blinkStripShown(const Image& image, Viewport view);
+bool blinkStripHidden(const Image& image, Viewport view);
 // The two outermost pixel rows and columns of the logical screen are white.
-bool whiteBorderShown(const Image &image, Viewport view);
+bool whiteBorderShown(const Image& image, Viewport view);
 // The play field: four bunkers, the cannon, the health bar and the score label.
-bool playFieldShown(const Image &image);
+bool playFieldShown(const Image& image);
 // Window y of the middle of a shot in the cannon's column, if one is in flight.
-std::optional<int> shotCentreY(const Image &image);
+std::optional<int> shotCentreY(const Image& image);
+// Window x of the middle of what is drawn on the cannon's row within 70 units of its start.
+std::optional<double> cannonCentreX(const Image& image);

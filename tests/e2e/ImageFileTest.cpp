@@ -7,17 +7,17 @@
 
 namespace {
 
-constexpr const char *kTitleMessage = "./data/img/title.png missing or corrupt.\n";
+constexpr const char* kTitleMessage = "./data/img/title.png missing or corrupt.\n";
 
 enum class Damage { Missing, TruncatedHalf, TruncatedHeader, NotAnImage };
 
 struct DamageCase {
-    const char *name;
+    const char* name;
     Damage damage;
 };
 
 // Names the case in test listings.
-void PrintTo(const DamageCase &c, std::ostream *out)
+void PrintTo(const DamageCase& c, std::ostream* out)
 {
     *out << c.name;
 }
@@ -29,7 +29,7 @@ const DamageCase kDamageCases[] = {
     {"NotAnImage", Damage::NotAnImage},
 };
 
-void damage(const std::string &path, Damage how)
+void damage(const std::string& path, Damage how)
 {
     std::string bytes = readFile(path);
     switch (how) {
@@ -71,12 +71,12 @@ TEST_P(BrokenTitleImageTest, EndsWithMessageAndStatusOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(TitleImage, BrokenTitleImageTest, ::testing::ValuesIn(kDamageCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class PaletteImageTest : public GameFixture {};
 
 // PNG colour type, the byte after width, height and bit depth in the IHDR chunk.
-int pngColourType(const std::string &bytes)
+int pngColourType(const std::string& bytes)
 {
     return bytes.size() > 25 ? static_cast<unsigned char>(bytes[25]) : -1;
 }

@@ -6,14 +6,14 @@ namespace {
 enum class QuitBy { Escape, CloseButton };
 
 struct QuitCase {
-    const char *name;
+    const char* name;
     QuitBy by;
     // Quit during a game, with the play scene and its sounds alive, rather than on the title.
     bool inGame;
 };
 
 // Names the case in test listings.
-void PrintTo(const QuitCase &c, std::ostream *out)
+void PrintTo(const QuitCase& c, std::ostream* out)
 {
     *out << c.name;
 }
@@ -29,7 +29,7 @@ class QuitTest : public GameFixture, public ::testing::WithParamInterface<QuitCa
 
 TEST_P(QuitTest, EndsWithStatusZero)
 {
-    const QuitCase &c = GetParam();
+    const QuitCase& c = GetParam();
     ASSERT_TRUE(launchToTitle());
     if (c.inGame) {
         ASSERT_TRUE(startGame());
@@ -48,6 +48,6 @@ TEST_P(QuitTest, EndsWithStatusZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Quit, QuitTest, ::testing::ValuesIn(kQuitCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

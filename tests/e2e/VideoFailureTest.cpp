@@ -7,14 +7,14 @@
 namespace {
 
 struct NoDisplayCase {
-    const char *name;
+    const char* name;
     bool unset;
     // DISPLAY when it is set: a display number that no server listens on.
-    const char *display;
+    const char* display;
 };
 
 // Names the case in test listings.
-void PrintTo(const NoDisplayCase &c, std::ostream *out)
+void PrintTo(const NoDisplayCase& c, std::ostream* out)
 {
     *out << c.name;
 }
@@ -28,7 +28,7 @@ class VideoFailureTest : public GameFixture, public ::testing::WithParamInterfac
 
 TEST_P(VideoFailureTest, EndsWithVideoErrorAndStatusOne)
 {
-    const NoDisplayCase &c = GetParam();
+    const NoDisplayCase& c = GetParam();
     if (!c.unset) {
         ASSERT_FALSE(std::filesystem::exists(std::string("/tmp/.X11-unix/X") + (c.display + 1)))
             << "a server listens on " << c.display;
@@ -49,6 +49,6 @@ TEST_P(VideoFailureTest, EndsWithVideoErrorAndStatusOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(NoDisplay, VideoFailureTest, ::testing::ValuesIn(kNoDisplayCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

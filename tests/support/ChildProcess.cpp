@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-extern char **environ;
+extern char** environ;
 
 namespace {
 
@@ -33,8 +33,8 @@ ExitResult decodeStatus(int rawStatus)
 }
 
 // Only async-signal-safe calls between fork and exec: everything is prepared before the fork.
-[[noreturn]] void execChild(int parentPid, const char *dir, int outFd, int errFd, int keepFd,
-                            char *const *argv, char *const *envp)
+[[noreturn]] void execChild(int parentPid, const char* dir, int outFd, int errFd, int keepFd,
+                            char* const* argv, char* const* envp)
 {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parentPid) {
@@ -73,7 +73,7 @@ std::string ExitResult::describe() const
     return out.str();
 }
 
-ChildProcess::ChildProcess(const Options &options)
+ChildProcess::ChildProcess(const Options& options)
     : stdoutPath(options.stdoutPath), stderrPath(options.stderrPath)
 {
     int outFd = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -88,16 +88,16 @@ ChildProcess::ChildProcess(const Options &options)
     }
 
     std::vector<std::string> envStrings;
-    for (const auto &[name, value] : options.environment) {
+    for (const auto& [name, value] : options.environment) {
         envStrings.push_back(name + "=" + value);
     }
-    std::vector<char *> envp;
-    for (auto &s : envStrings)
+    std::vector<char*> envp;
+    for (auto& s : envStrings)
         envp.push_back(s.data());
     envp.push_back(nullptr);
     std::vector<std::string> args = options.argv;
-    std::vector<char *> argv;
-    for (auto &s : args)
+    std::vector<char*> argv;
+    for (auto& s : args)
         argv.push_back(s.data());
     argv.push_back(nullptr);
 
@@ -177,16 +177,16 @@ std::string ChildProcess::stderrText() const
     return readFile(stderrPath);
 }
 
-std::map<std::string, std::string> currentEnvironment(const std::vector<std::string> &drop)
+std::map<std::string, std::string> currentEnvironment(const std::vector<std::string>& drop)
 {
     std::map<std::string, std::string> env;
-    for (char **e = environ; *e != nullptr; ++e) {
-        const char *eq = std::strchr(*e, '=');
+    for (char** e = environ; *e != nullptr; ++e) {
+        const char* eq = std::strchr(*e, '=');
         if (eq == nullptr)
             continue;
         std::string name(*e, size_t(eq - *e));
         bool dropped = false;
-        for (const auto &d : drop)
+        for (const auto& d : drop)
             dropped = dropped || d == name;
         if (!dropped)
             env[name] = eq + 1;
@@ -194,7 +194,7 @@ std::map<std::string, std::string> currentEnvironment(const std::vector<std::str
     return env;
 }
 
-std::string readFile(const std::string &path)
+std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

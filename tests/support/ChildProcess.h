@@ -34,15 +34,15 @@ public:
         int inheritedFd = -1;
     };
 
-    explicit ChildProcess(const Options &options);
+    explicit ChildProcess(const Options& options);
     ~ChildProcess();
-    ChildProcess(const ChildProcess &) = delete;
-    ChildProcess &operator=(const ChildProcess &) = delete;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid > 0; }
     // Error text when the launch itself failed (fork, or an unusable working directory or output
     // path).
-    const std::string &launchError() const { return error; }
+    const std::string& launchError() const { return error; }
     pid_t id() const { return pid; }
 
     // True while the child has not exited; reaps it when it has.
@@ -64,7 +64,7 @@ private:
 };
 
 // The environment of this process, as a map, with the names in `drop` left out.
-std::map<std::string, std::string> currentEnvironment(const std::vector<std::string> &drop);
+std::map<std::string, std::string> currentEnvironment(const std::vector<std::string>& drop);
 
 // Whole contents of a file, or an empty string if it cannot be read.
-std::string readFile(const std::string &path);
+std::string readFile(const std::string& path);

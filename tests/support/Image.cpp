@@ -10,7 +10,7 @@ namespace {
 // Stored (uncompressed) deflate blocks hold at most this many bytes each.
 constexpr size_t kStoredBlockMax = 65535;
 
-uint32_t crc32(const uint8_t *data, size_t size, uint32_t crc = 0)
+uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0)
 {
     static uint32_t table[256];
     static bool built = false;
@@ -29,7 +29,7 @@ uint32_t crc32(const uint8_t *data, size_t size, uint32_t crc = 0)
     return ~crc;
 }
 
-void putBigEndian(std::vector<uint8_t> &out, uint32_t v)
+void putBigEndian(std::vector<uint8_t>& out, uint32_t v)
 {
     out.push_back(uint8_t(v >> 24));
     out.push_back(uint8_t(v >> 16));
@@ -37,7 +37,7 @@ void putBigEndian(std::vector<uint8_t> &out, uint32_t v)
     out.push_back(uint8_t(v));
 }
 
-void putChunk(std::vector<uint8_t> &out, const char *type, const std::vector<uint8_t> &data)
+void putChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
 {
     putBigEndian(out, uint32_t(data.size()));
     std::vector<uint8_t> body(type, type + 4);
@@ -47,7 +47,7 @@ void putChunk(std::vector<uint8_t> &out, const char *type, const std::vector<uin
 }
 
 // A zlib stream of stored blocks: larger than compressed data, but needs no library.
-std::vector<uint8_t> zlibStored(const std::vector<uint8_t> &raw)
+std::vector<uint8_t> zlibStored(const std::vector<uint8_t>& raw)
 {
     std::vector<uint8_t> out = {0x78, 0x01};
     size_t pos = 0;
@@ -121,14 +121,14 @@ double Image::whiteFraction(PixelRect rect) const
     return a == 0 ? 0.0 : double(countWhite(rect)) / a;
 }
 
-int Image::countDifferent(const Image &other, PixelRect rect) const
+int Image::countDifferent(const Image& other, PixelRect rect) const
 {
     return count(rect, [&](int x, int y) {
         return x >= other.w || y >= other.h || !(at(x, y) == other.at(x, y));
     });
 }
 
-double Image::meanDifference(const Image &other, PixelRect rect) const
+double Image::meanDifference(const Image& other, PixelRect rect) const
 {
     PixelRect r = clip(rect);
     if (r.width == 0 || r.height == 0 || other.w < w || other.h < h)
@@ -152,7 +152,7 @@ Image Image::crop(PixelRect rect) const
     return out;
 }
 
-bool Image::savePng(const std::string &path) const
+bool Image::savePng(const std::string& path) const
 {
     std::vector<uint8_t> raw;
     raw.reserve(size_t(h) * (size_t(w) * 3 + 1));
@@ -172,6 +172,6 @@ bool Image::savePng(const std::string &path) const
     putChunk(file, "IDAT", zlibStored(raw));
     putChunk(file, "IEND", {});
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(file.data()), std::streamsize(file.size()));
+    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     return bool(out);
 }

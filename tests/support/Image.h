@@ -18,7 +18,7 @@ struct Rgb {
     uint8_t g;
     uint8_t b;
 
-    bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
 class Image {
@@ -43,15 +43,15 @@ public:
     double whiteFraction(PixelRect rect) const;
 
     // Pixels of `rect` that differ between this image and `other` (same size expected).
-    int countDifferent(const Image &other, PixelRect rect) const;
+    int countDifferent(const Image& other, PixelRect rect) const;
     // Mean absolute difference per colour channel over `rect`, 0 to 255.
-    double meanDifference(const Image &other, PixelRect rect) const;
+    double meanDifference(const Image& other, PixelRect rect) const;
 
     // A copy of `rect`.
     Image crop(PixelRect rect) const;
 
     // Writes the picture as an 8-bit RGB PNG; false if the file cannot be written.
-    bool savePng(const std::string &path) const;
+    bool savePng(const std::string& path) const;
 
 private:
     PixelRect clip(PixelRect rect) const;

@@ -13,7 +13,7 @@ namespace {
 
 // Xlib's default error handler ends the process; a window that vanishes between our look-up
 // and our request (the game quitting) must only make that request fail.
-int ignoreXErrors(Display *, XErrorEvent *)
+int ignoreXErrors(Display*, XErrorEvent*)
 {
     return 0;
 }
@@ -39,7 +39,7 @@ Channel channelOf(unsigned long mask)
     return c;
 }
 
-uint8_t channelValue(unsigned long pixel, const Channel &c)
+uint8_t channelValue(unsigned long pixel, const Channel& c)
 {
     unsigned long v = (pixel & c.mask) >> c.shift;
     if (c.bits >= 8)
@@ -49,7 +49,7 @@ uint8_t channelValue(unsigned long pixel, const Channel &c)
 
 } // namespace
 
-XSession::XSession(const std::string &displayName)
+XSession::XSession(const std::string& displayName)
 {
     XSetErrorHandler(ignoreXErrors);
     display = XOpenDisplay(displayName.c_str());
@@ -75,11 +75,11 @@ int XSession::screenHeight() const
     return DisplayHeight(display, DefaultScreen(display));
 }
 
-std::optional<Window> XSession::search(Window window, const std::string &caption)
+std::optional<Window> XSession::search(Window window, const std::string& caption)
 {
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
-        char *name = nullptr;
+        char* name = nullptr;
         if (XFetchName(display, window, &name) && name != nullptr) {
             bool match = caption == name;
             XFree(name);
@@ -99,7 +99,7 @@ std::optional<Window> XSession::search(Window window, const std::string &caption
     return found;
 }
 
-std::optional<Window> XSession::findWindow(const std::string &caption)
+std::optional<Window> XSession::findWindow(const std::string& caption)
 {
     return search(DefaultRootWindow(display), caption);
 }
@@ -128,7 +128,7 @@ Image XSession::grabRoot(PixelRect rect)
     rect.height = y1 - rect.y;
     if (rect.width <= 0 || rect.height <= 0)
         return Image();
-    XImage *shot = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y,
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y,
                              unsigned(rect.width), unsigned(rect.height), AllPlanes, ZPixmap);
     if (shot == nullptr)
         return Image();
@@ -168,7 +168,7 @@ void XSession::focus(Window window)
     XSync(display, False);
 }
 
-void XSession::key(const std::string &keysymName, bool down)
+void XSession::key(const std::string& keysymName, bool down)
 {
     KeySym sym = XStringToKeysym(keysymName.c_str());
     KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
@@ -178,12 +178,12 @@ void XSession::key(const std::string &keysymName, bool down)
     XSync(display, False);
 }
 
-void XSession::keyDown(const std::string &keysymName)
+void XSession::keyDown(const std::string& keysymName)
 {
     key(keysymName, true);
 }
 
-void XSession::keyUp(const std::string &keysymName)
+void XSession::keyUp(const std::string& keysymName)
 {
     key(keysymName, false);
 }

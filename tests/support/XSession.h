@@ -21,10 +21,10 @@ struct WindowGeometry {
 // keyboard's: the server delivers them to the focused window.
 class XSession {
 public:
-    explicit XSession(const std::string &displayName);
+    explicit XSession(const std::string& displayName);
     ~XSession();
-    XSession(const XSession &) = delete;
-    XSession &operator=(const XSession &) = delete;
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
 
     bool connected() const { return display != nullptr; }
     // Whether the server has the XTest extension that the key input needs.
@@ -33,7 +33,7 @@ public:
     int screenHeight() const;
 
     // A viewable window whose WM_NAME is `caption`, searched through the whole tree.
-    std::optional<Window> findWindow(const std::string &caption);
+    std::optional<Window> findWindow(const std::string& caption);
     std::optional<WindowGeometry> geometry(Window window);
 
     // Pixels of `rect` in root coordinates; read from the root so that child windows and
@@ -45,15 +45,15 @@ public:
 
     // Gives `window` the keyboard focus and puts the pointer in its middle.
     void focus(Window window);
-    void keyDown(const std::string &keysymName);
-    void keyUp(const std::string &keysymName);
+    void keyDown(const std::string& keysymName);
+    void keyUp(const std::string& keysymName);
     // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
     void requestClose(Window window);
 
 private:
-    void key(const std::string &keysymName, bool down);
-    std::optional<Window> search(Window root, const std::string &caption);
+    void key(const std::string& keysymName, bool down);
+    std::optional<Window> search(Window root, const std::string& caption);
 
-    Display *display = nullptr;
+    Display* display = nullptr;
     bool xtest = false;
 };

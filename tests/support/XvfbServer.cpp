@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kStartTimeoutMs = 15000;
 constexpr int kConnectRetryMs = 20;
-constexpr const char *kXvfbPath = "/usr/bin/Xvfb";
+constexpr const char* kXvfbPath = "/usr/bin/Xvfb";
 
 // Reads the display number that Xvfb writes, followed by a newline, once it listens.
 std::string readDisplayNumber(int fd, int timeoutMs)
@@ -41,7 +41,7 @@ std::string readDisplayNumber(int fd, int timeoutMs)
 
 // Connects to the server's local socket, as Xlib would; no Xlib needed, so that users of this
 // class link without X libraries.
-bool acceptsConnections(const std::string &number, int timeoutMs)
+bool acceptsConnections(const std::string& number, int timeoutMs)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -51,7 +51,7 @@ bool acceptsConnections(const std::string &number, int timeoutMs)
     while (std::chrono::steady_clock::now() < deadline) {
         int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         bool ok =
-            fd >= 0 && connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+            fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
         if (fd >= 0)
             close(fd);
         if (ok)
@@ -63,7 +63,7 @@ bool acceptsConnections(const std::string &number, int timeoutMs)
 
 } // namespace
 
-XvfbServer::XvfbServer(const std::string &screen, const std::string &logDir)
+XvfbServer::XvfbServer(const std::string& screen, const std::string& logDir)
 {
     int fds[2];
     if (pipe(fds) != 0) {

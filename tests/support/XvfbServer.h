@@ -11,16 +11,16 @@
 class XvfbServer {
 public:
     // screen is Xvfb's "WIDTHxHEIGHTxDEPTH"; logDir receives the server's output.
-    XvfbServer(const std::string &screen, const std::string &logDir);
+    XvfbServer(const std::string& screen, const std::string& logDir);
     ~XvfbServer();
-    XvfbServer(const XvfbServer &) = delete;
-    XvfbServer &operator=(const XvfbServer &) = delete;
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
 
     bool ready() const { return !display.empty(); }
     // Why the server is not ready, with its log.
-    const std::string &failure() const { return error; }
+    const std::string& failure() const { return error; }
     // The DISPLAY value for clients, e.g. ":3".
-    const std::string &displayName() const { return display; }
+    const std::string& displayName() const { return display; }
 
 private:
     std::unique_ptr<ChildProcess> server;
