@@ -13,6 +13,7 @@ struct EntryPoint {
     void (*store)(GLFunctions& gl, void* address);
 };
 
+// clang-format off
 #define MORBLECK_GL_ENTRY(function)                                                      \
     {                                                                                    \
         #function, [](GLFunctions& gl, void* address) {                                  \
@@ -34,6 +35,7 @@ const EntryPoint kEntryPoints[] = {
 };
 
 #undef MORBLECK_GL_ENTRY
+// clang-format on
 
 const GLfloat kBorderLineWidth = 4.0f;
 

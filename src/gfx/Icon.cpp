@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+// One line per pixel row, so the picture stays readable.
+// clang-format off
 const char* const kIconXpm[21] = {
     "16 16 4 1",
     " \tc None",
@@ -29,6 +31,7 @@ const char* const kIconXpm[21] = {
     ".....++++++.....",
     "................",
 };
+// clang-format on
 
 namespace {
 
@@ -91,9 +94,9 @@ IconPixels readXpmIcon(const char* const* lines)
 void setWindowIcon()
 {
     IconPixels pixels = readXpmIcon(kIconXpm);
-    SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(pixels.data(), kIconSize, kIconSize, 32,
-                                                 kIconSize * 4, 0xFF000000, 0x00FF0000,
-                                                 0x0000FF00, 0x000000FF);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceFrom(pixels.data(), kIconSize, kIconSize, 32, kIconSize * 4, 0xFF000000,
+                                 0x00FF0000, 0x0000FF00, 0x000000FF);
     if (icon == nullptr) {
         return;
     }

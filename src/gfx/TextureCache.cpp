@@ -25,9 +25,9 @@ const Uint32 kRedMask = 0x000000FF, kGreenMask = 0x0000FF00, kBlueMask = 0x00FF0
 bool isRgbaBytes(const SDL_Surface* surface)
 {
     const SDL_PixelFormat* format = surface->format;
-    return format->BytesPerPixel == 4 && format->Rmask == kRedMask &&
-           format->Gmask == kGreenMask && format->Bmask == kBlueMask &&
-           format->Amask == kAlphaMask && surface->pitch == surface->w * 4;
+    return format->BytesPerPixel == 4 && format->Rmask == kRedMask && format->Gmask == kGreenMask &&
+           format->Bmask == kBlueMask && format->Amask == kAlphaMask &&
+           surface->pitch == surface->w * 4;
 }
 
 // SDL_image hands back whatever layout the file has (palette, grey, RGB, other channel
@@ -45,8 +45,7 @@ SDL_Surface* toRgbaBytes(SDL_Surface* decoded)
         // out fully transparent. Without SDL_SRCALPHA the blit copies the source alpha
         // (opaque for sources without alpha) instead of blending onto the destination.
         SDL_SetAlpha(decoded, 0, SDL_ALPHA_OPAQUE);
-        if (SDL_BlitSurface(decoded, nullptr, converted, nullptr) != 0 ||
-            !isRgbaBytes(converted)) {
+        if (SDL_BlitSurface(decoded, nullptr, converted, nullptr) != 0 || !isRgbaBytes(converted)) {
             SDL_FreeSurface(converted);
             converted = nullptr;
         }

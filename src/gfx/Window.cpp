@@ -29,16 +29,9 @@ void* lookUpWithSdl(const char* name)
 } // namespace
 
 Window::Window(int width, int height, const char* caption)
-    : textures(&gl),
-      gl(),
-      logicalWidth(kLogicalWidth),
-      logicalHeight(kLogicalHeight),
-      screen(nullptr),
-      fullscreenWidth(0),
-      fullscreenHeight(0),
-      windowedWidth(width),
-      windowedHeight(height),
-      swapControl(0)
+    : textures(&gl), gl(), logicalWidth(kLogicalWidth), logicalHeight(kLogicalHeight),
+      screen(nullptr), fullscreenWidth(0), fullscreenHeight(0), windowedWidth(width),
+      windowedHeight(height), swapControl(0)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         failVideo();

@@ -40,28 +40,55 @@ void APIENTRY fakeTexImage2D(GLenum target, GLint level, GLint internalFormat, G
     const auto* bytes = static_cast<const unsigned char*>(pixels);
     glCalls.back().pixels.assign(bytes, bytes + size_t(width) * size_t(height) * 4);
 }
-void APIENTRY fakeClear(GLbitfield mask) { record("glClear", {double(mask)}); }
-void APIENTRY fakeMatrixMode(GLenum mode) { record("glMatrixMode", {double(mode)}); }
+void APIENTRY fakeClear(GLbitfield mask)
+{
+    record("glClear", {double(mask)});
+}
+void APIENTRY fakeMatrixMode(GLenum mode)
+{
+    record("glMatrixMode", {double(mode)});
+}
 void APIENTRY fakeViewport(GLint x, GLint y, GLsizei width, GLsizei height)
 {
     record("glViewport", {double(x), double(y), double(width), double(height)});
 }
-void APIENTRY fakeLoadIdentity() { record("glLoadIdentity", {}); }
+void APIENTRY fakeLoadIdentity()
+{
+    record("glLoadIdentity", {});
+}
 void APIENTRY fakeOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top,
                         GLdouble zNear, GLdouble zFar)
 {
     record("glOrtho", {left, right, bottom, top, zNear, zFar});
 }
-void APIENTRY fakeBegin(GLenum mode) { record("glBegin", {double(mode)}); }
+void APIENTRY fakeBegin(GLenum mode)
+{
+    record("glBegin", {double(mode)});
+}
 void APIENTRY fakeBlendFunc(GLenum sfactor, GLenum dfactor)
 {
     record("glBlendFunc", {double(sfactor), double(dfactor)});
 }
-void APIENTRY fakeEnable(GLenum cap) { record("glEnable", {double(cap)}); }
-void APIENTRY fakeEnd() { record("glEnd", {}); }
-void APIENTRY fakeTexCoord2f(GLfloat s, GLfloat t) { record("glTexCoord2f", {s, t}); }
-void APIENTRY fakeVertex2f(GLfloat x, GLfloat y) { record("glVertex2f", {x, y}); }
-void APIENTRY fakeLineWidth(GLfloat width) { record("glLineWidth", {width}); }
+void APIENTRY fakeEnable(GLenum cap)
+{
+    record("glEnable", {double(cap)});
+}
+void APIENTRY fakeEnd()
+{
+    record("glEnd", {});
+}
+void APIENTRY fakeTexCoord2f(GLfloat s, GLfloat t)
+{
+    record("glTexCoord2f", {s, t});
+}
+void APIENTRY fakeVertex2f(GLfloat x, GLfloat y)
+{
+    record("glVertex2f", {x, y});
+}
+void APIENTRY fakeLineWidth(GLfloat width)
+{
+    record("glLineWidth", {width});
+}
 
 } // namespace
 

@@ -140,8 +140,7 @@ std::string encodePng(const PngImage& image)
         appendChunk(png, "PLTE", std::string(image.palette.begin(), image.palette.end()));
     }
     if (!image.transparency.empty()) {
-        appendChunk(png, "tRNS",
-                    std::string(image.transparency.begin(), image.transparency.end()));
+        appendChunk(png, "tRNS", std::string(image.transparency.begin(), image.transparency.end()));
     }
     appendChunk(png, "IDAT", zlibStored(filtered));
     appendChunk(png, "IEND", "");

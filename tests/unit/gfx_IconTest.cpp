@@ -25,9 +25,9 @@ TEST(IconTest, BuiltInPictureAtDoubleSize)
     const IconPixels pixels = readXpmIcon(kIconXpm);
 
     const PixelCase cases[] = {
-        {0, 0, kBlack},   {31, 31, kBlack}, {10, 2, kYellow}, {11, 3, kYellow},
-        {10, 8, kRed},    {11, 8, kRed},    {10, 9, kRed},    {11, 9, kRed},
-        {12, 8, kBlack},  {9, 2, kBlack},   {28, 12, kYellow},
+        {0, 0, kBlack},  {31, 31, kBlack}, {10, 2, kYellow},  {11, 3, kYellow},
+        {10, 8, kRed},   {11, 8, kRed},    {10, 9, kRed},     {11, 9, kRed},
+        {12, 8, kBlack}, {9, 2, kBlack},   {28, 12, kYellow},
     };
     for (const PixelCase& c : cases) {
         EXPECT_EQ(pixelAt(pixels, c.x, c.y), c.expected) << "(" << c.x << ", " << c.y << ")";
@@ -48,7 +48,7 @@ TEST(IconTest, NoneIsTransparentAndSmallPicturesFillTheIcon)
     const IconPixels pixels = readXpmIcon(lines);
 
     const PixelCase cases[] = {
-        {0, 0, 0}, {15, 15, 0}, {16, 0, 0x123456FF}, {31, 15, 0x123456FF},
+        {0, 0, 0},           {15, 15, 0}, {16, 0, 0x123456FF}, {31, 15, 0x123456FF},
         {0, 16, 0x123456FF}, {16, 16, 0}, {31, 31, 0},
     };
     for (const PixelCase& c : cases) {

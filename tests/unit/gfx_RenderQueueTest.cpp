@@ -43,10 +43,8 @@ struct GrowthCase {
 TEST_F(RenderQueueTest, GrowthDoublesAndKeepsPushOrderWrappedOrNot)
 {
     const GrowthCase cases[] = {
-        {"full without growth", 0, 1024, 1024},
-        {"1025th push doubles", 0, 1025, 2048},
-        {"wrapped when full", 1000, 1024, 1024},
-        {"grows while wrapped", 1000, 1025, 2048},
+        {"full without growth", 0, 1024, 1024},         {"1025th push doubles", 0, 1025, 2048},
+        {"wrapped when full", 1000, 1024, 1024},        {"grows while wrapped", 1000, 1025, 2048},
         {"grows twice while wrapped", 700, 3000, 4096},
     };
     for (const GrowthCase& c : cases) {

@@ -81,10 +81,8 @@ TEST_F(RendererTest, UnresolvedQuadStartsANewBatchEvenWhenItResolvesToTheSameTex
     EXPECT_TRUE(callsNamed("glTexImage2D").empty()) << "the image was cached already";
     const std::vector<Batch> drawn = batches();
     ASSERT_EQ(drawn.size(), 4u);
-    const Batch expected[] = {{double(a), GL_QUADS, 8},
-                              {double(a), GL_QUADS, 8},
-                              {0, GL_QUADS, 4},
-                              {0, GL_LINE_LOOP, 4}};
+    const Batch expected[] = {
+        {double(a), GL_QUADS, 8}, {double(a), GL_QUADS, 8}, {0, GL_QUADS, 4}, {0, GL_LINE_LOOP, 4}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(drawn[i].texture, expected[i].texture) << "batch " << i;
         EXPECT_EQ(drawn[i].mode, expected[i].mode) << "batch " << i;

@@ -53,12 +53,12 @@ struct CellCase {
 TEST(TextLabelTest, EachCharacterShowsItsFontCell)
 {
     const CellCase cases[] = {
-        {" ", 0, 0, 0.0625f, 0.125f},               // space is cell 0
-        {"S", 0.1875f, 0.375f, 0.25f, 0.5f},        // 83 - 32 = 51: column 3, row 3
-        {"~", 0.875f, 0.625f, 0.9375f, 0.75f},      // 94: column 14, row 5
-        {"\x7f", 0.9375f, 0.625f, 1.0f, 0.75f},     // 95: the last cell in use
-        {"\xc8", -0.5f, -0.625f, -0.4375f, -0.5f},  // signed: -56 - 32 = -88, column -8, row -5
-        {"\x1f", -0.0625f, 0, 0, 0.125f},           // -1: column -1, row 0 (truncation)
+        {" ", 0, 0, 0.0625f, 0.125f},              // space is cell 0
+        {"S", 0.1875f, 0.375f, 0.25f, 0.5f},       // 83 - 32 = 51: column 3, row 3
+        {"~", 0.875f, 0.625f, 0.9375f, 0.75f},     // 94: column 14, row 5
+        {"\x7f", 0.9375f, 0.625f, 1.0f, 0.75f},    // 95: the last cell in use
+        {"\xc8", -0.5f, -0.625f, -0.4375f, -0.5f}, // signed: -56 - 32 = -88, column -8, row -5
+        {"\x1f", -0.0625f, 0, 0, 0.125f},          // -1: column -1, row 0 (truncation)
     };
     for (const CellCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "code " << int(static_cast<unsigned char>(c.text[0])));

@@ -65,8 +65,8 @@ TEST_F(TextureCacheTest, LoadUploadsLevelZeroRgbaWithNearestSamplingAndClamping)
     for (size_t i = 0; i < parameters.size(); ++i) {
         EXPECT_EQ(glCalls[2 + i].args, parameters[i]) << "parameter " << i;
     }
-    EXPECT_EQ(glCalls[6].args, (std::vector<double>{GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA,
-                                                     GL_UNSIGNED_BYTE}));
+    EXPECT_EQ(glCalls[6].args,
+              (std::vector<double>{GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE}));
     EXPECT_EQ(glCalls[6].pixels, (Bytes{77, 0, 0, 255}));
 }
 
@@ -99,7 +99,7 @@ TEST_F(TextureCacheTest, ReloadAllRereadsEveryImageInNameOrderIntoItsOwnTexture)
 }
 
 // 3 x 2 images, so that padded rows (24-bit and 8-bit layouts) would show up as shifted pixels.
-const uint8_t kColours[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255},
+const uint8_t kColours[6][3] = {{255, 0, 0},  {0, 255, 0},    {0, 0, 255},
                                 {10, 20, 30}, {200, 100, 50}, {255, 255, 255}};
 
 Bytes opaqueColours()
@@ -201,8 +201,8 @@ void writeBgraTga(const ImageDir& dir, const char* name)
     dir.write(name, tga);
 }
 
-const Bytes kRgbaSamples = {255, 0, 0, 255, 9, 8, 7, 0,      1, 2, 3, 128,
-                            4, 5, 6, 1,     0, 0, 0, 0,      250, 251, 252, 253};
+const Bytes kRgbaSamples = {255, 0, 0, 255, 9, 8, 7, 0, 1,   2,   3,   128,
+                            4,   5, 6, 1,   0, 0, 0, 0, 250, 251, 252, 253};
 
 void writeRgbaPng(const ImageDir& dir, const char* name)
 {
@@ -219,15 +219,14 @@ TEST_F(TextureCacheTest, EveryDecodedLayoutIsUploadedAsRgbaBytes)
 {
     Bytes keyed = opaqueColours();
     std::fill(keyed.begin() + 4, keyed.begin() + 8, 0);
-    const Bytes translucent = {255, 0, 0, 255,  0, 255, 0, 128,   0, 0, 255, 0,
-                          10, 20, 30, 255, 200, 100, 50, 64, 255, 255, 255, 255};
+    const Bytes translucent = {255, 0,  0,  255, 0,   255, 0,  128, 0,   0,   255, 0,
+                               10,  20, 30, 255, 200, 100, 50, 64,  255, 255, 255, 255};
     const LayoutCase cases[] = {
         {"palette.bmp", writePaletteBmp, opaqueColours()},
         {"rgb.bmp", writeRgbBmp, opaqueColours()},
         {"rgb.png", writeRgbPng, opaqueColours()},
-        {"grey.png", writeGreyPng,
-         {0, 0, 0, 255, 50, 50, 50, 255, 100, 100, 100, 255, 150, 150, 150, 255, 200, 200, 200,
-          255, 255, 255, 255, 255}},
+        {"grey.png", writeGreyPng, {0,   0,   0,   255, 50,  50,  50,  255, 100, 100, 100, 255,
+                                    150, 150, 150, 255, 200, 200, 200, 255, 255, 255, 255, 255}},
         {"keyed.png", writeKeyedPalettePng, keyed},
         {"rgba16.png", writeRgba16Png, translucent},
         {"bgra.tga", writeBgraTga, translucent},

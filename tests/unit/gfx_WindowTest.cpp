@@ -75,10 +75,7 @@ bool tableIsComplete(const GLFunctions& gl)
 
 class WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir.write("a.png", encodePng(PngImage{2, 2, 6, 8, kImage, {}, {}}));
-    }
+    void SetUp() override { dir.write("a.png", encodePng(PngImage{2, 2, 6, 8, kImage, {}, {}})); }
     void TearDown() override { SDL_Quit(); }
 
     // Draws one frame holding a quad of a.png and returns the texture it resolved to.
