@@ -1,10 +1,10 @@
 // Whole games played in-process from the title screen: a player who aims and wins, one who idles and loses, and two games in a row.
+#include "AimingPlayer.h"
 #include "SceneHarness.h"
 
 #include "game/Alien.h"
 #include "game/GameOverScene.h"
 #include "game/PlayScene.h"
-#include "game/Satellite.h"
 #include "game/TitleScene.h"
 
 #include <gtest/gtest.h>
@@ -19,107 +19,6 @@ const Uint32 kFrameMs = 16;
 // Far more frames than any of these games needs; only there to stop a broken game.
 const int kFrameLimit = 400000;
 const unsigned kSeed = 2011;
-const float kPi = 3.14159265f;
-
-// Moves under where the target will be when a shot gets there, and fires every other frame.
-// It dodges nothing: being hit only costs points.
-class AimingPlayer {
-public:
-    void act(const PlayScene& play, SyntheticInput& keyboard)
-    {
-        const float target = targetX(play);
-        const float dx = target - play.cannon->x;
-        keyboard.release(SDLK_LEFT);
-        keyboard.release(SDLK_RIGHT);
-        if (dx > kAlign) {
-            keyboard.press(SDLK_RIGHT);
-        } else if (dx < -kAlign) {
-            keyboard.press(SDLK_LEFT);
-        }
-        // A held Space fires once, so release it between shots.
-        const bool fire = !firedLastFrame && std::fabs(dx) <= kAlign;
-        if (fire) {
-            keyboard.press(SDLK_SPACE);
-        } else {
-            keyboard.release(SDLK_SPACE);
-        }
-        firedLastFrame = fire;
-    }
-
-private:
-    static constexpr float kAlign = 1.6f;
-    static constexpr float kShotStep = 6.4f;
-    static constexpr float kShotStartY = 234.0f;
-
-    float targetX(const PlayScene& play) const
-    {
-        const Alien& alien = *play.alien;
-        if (alien.shieldTimer > 0 && !alien.satellites.empty()) {
-            float best = alien.x;
-            float bestDistance = 1e9f;
-            for (const Satellite* satellite : alien.satellites) {
-                float x = 0;
-                if (satelliteMeetsShot(alien, *satellite, x) &&
-                    std::fabs(x - play.cannon->x) < bestDistance) {
-                    best = x;
-                    bestDistance = std::fabs(x - play.cannon->x);
-                }
-            }
-            return best;
-        }
-        return marchLead(alien);
-    }
-
-    // Where a satellite will be when a shot fired now reaches its height, unless the
-    // alien's body would stop the shot first.
-    static bool satelliteMeetsShot(const Alien& alien, const Satellite& satellite, float& x)
-    {
-        for (int k = 1; k < 40; ++k) {
-            const float angle = float(alien.patternClock + int(kFrameMs) * k) * 0.001f +
-                                float(satellite.slot) * kPi / 3;
-            const float y = 100 + 80 * std::cos(angle);
-            const float shotY = kShotStartY - kShotStep * float(k);
-            if (std::fabs(shotY - y) <= satellite.height / 2 + 0.5f) {
-                x = 160 + 80 * std::sin(angle);
-                const bool behindAlien =
-                    y < alien.y && std::fabs(x - alien.x) <= alien.width / 2 + 0.5f;
-                return !behindAlien;
-            }
-        }
-        return false;
-    }
-
-    // Where a marching alien will stand when a shot fired now reaches it.
-    static float marchLead(const Alien& alien)
-    {
-        const float bottom = alien.y + alien.height / 2 + 0.5f;
-        const int frames = int(std::ceil((kShotStartY - bottom) / kShotStep));
-        if (alien.pattern != 0 && alien.pattern != 1) {
-            return alien.x;
-        }
-        const int interval = alien.pattern == 0 ? 750 : 150;
-        const int sizeStep = int(alien.width) >> 3;
-        const float step = float(sizeStep + 8);
-        int clock = alien.patternClock;
-        int direction = alien.marchDirection;
-        float x = alien.x;
-        for (int k = 0; k < frames; ++k) {
-            clock += int(kFrameMs);
-            if (clock > interval) {
-                clock = 0;
-                x += step * float(direction);
-                if (x > float(312 - sizeStep)) {
-                    direction = -1;
-                } else if (x < step) {
-                    direction = 1;
-                }
-            }
-        }
-        return x;
-    }
-
-    bool firedLastFrame = false;
-};
 
 class WholeGameTest : public ::testing::Test {
 protected:
@@ -308,7 +207,7 @@ TEST_F(WholeGameTest, ASecondGameInheritsTheGrowStepOfTheFirst)
     EXPECT_FLOAT_EQ(play.alien->height, 8.0f);
     EXPECT_EQ(play.alien->pattern, 1);
     EXPECT_EQ(patternGrowStep(), 0);
-    (void)yAtGrowStart;
+    EXPECT_FLOAT_EQ(play.alien->y, yAtGrowStart) << "no drop without the grow sound";
 }
 
 } // namespace
