@@ -1,5 +1,6 @@
 // The alien's record, its frame update and pattern switching, its drawing and its collisions.
 #include "game/Alien.h"
+#include "game/Overlap.h"
 
 #include "audio/Sound.h"
 #include "game/Bunker.h"
@@ -66,15 +67,6 @@ bool collides(const Sprite* beam)
 }
 
 } // namespace
-
-bool overlaps(const Sprite& a, const Sprite& b)
-{
-    const float aHalf = a.width / 2.0f;
-    const float bHalfWidth = b.width / 2.0f;
-    const float bHalfHeight = b.height / 2.0f;
-    return a.x - aHalf <= b.x + bHalfWidth && b.x - bHalfWidth <= a.x + aHalf &&
-           a.y - aHalf <= b.y + bHalfHeight && b.y - bHalfHeight <= a.y + aHalf;
-}
 
 Alien::Alien()
     : Sprite(kStartX, kStartY, kStartWidth, kStartHeight, kAtlas, kAlienColumns, kAlienRows),

@@ -69,7 +69,3 @@ void resetPatternCounters();
 // Read access to the program-wide step counters of the grow and orbit patterns, for tests.
 int32_t patternGrowStep();
 int32_t patternOrbitStep();
-
-// The overlap rule behind every collision: a is the moving object, whose box is a square of
-// half side a.width / 2; b's box uses its width and height. Touching edges overlap.
-bool overlaps(const Sprite& a, const Sprite& b);

@@ -1,7 +1,7 @@
 // The arch of 38 blocks and the block-by-block hit test of a bunker.
 #include "game/Bunker.h"
 
-#include "game/Alien.h"
+#include "game/Overlap.h"
 #include "gfx/RenderQueue.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "AlienHarness.h"
 
 #include "game/Alien.h"
+#include "game/Overlap.h"
 #include "game/Bunker.h"
 #include "game/Projectile.h"
 #include "game/Satellite.h"
