@@ -10,14 +10,16 @@ namespace {
 
 const char* const kTitleImage = "title.png";
 
-// The two banners are strips of the title image; rows is the height of the image in banner
-// heights, row the banner's place among them.
+// The two banners are strips of the title image, centred at (160, 40); rows is the height of
+// the image in banner heights, row the banner's place among them.
 struct BannerCell {
     float width;
     float height;
     int32_t rows;
     int row;
 };
+const float kBannerX = 160;
+const float kBannerY = 40;
 const BannerCell kBanners[] = {
     {128, 32, 8, 5}, // AlienDefeated
     {128, 64, 4, 3}, // AlienLanded
@@ -25,6 +27,10 @@ const BannerCell kBanners[] = {
 
 // The scene leaves in the first update that begins with more than this many milliseconds.
 const Uint32 kTimeoutMs = 10000;
+
+const float kScoreX = 170;
+const float kScoreY = 120;
+const float kScoreGlyphSize = 16;
 
 const BannerCell& bannerFor(GameOutcome outcome)
 {
@@ -35,9 +41,9 @@ const BannerCell& bannerFor(GameOutcome outcome)
 
 GameOverScene::GameOverScene(SceneStack& stack, GameOutcome outcome, int score)
     : stack(stack),
-      banner(160, 40, bannerFor(outcome).width, bannerFor(outcome).height, kTitleImage, 1,
+      banner(kBannerX, kBannerY, bannerFor(outcome).width, bannerFor(outcome).height, kTitleImage, 1,
              bannerFor(outcome).rows),
-      scoreLabel(170, 120, 16, 16, "Score: %d", score),
+      scoreLabel(kScoreX, kScoreY, kScoreGlyphSize, kScoreGlyphSize, "Score: %d", score),
       timer(0)
 {
     banner.setFrame(0, bannerFor(outcome).row);

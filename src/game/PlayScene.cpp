@@ -33,6 +33,30 @@ namespace {
 
 const char* const kSpritesImage = "sprites.png";
 
+// A sprite of the sprites image: centre, size, the image's grid and the cell shown.
+struct SpriteLayout {
+    float x;
+    float y;
+    float width;
+    float height;
+    int32_t columns;
+    int32_t rows;
+    int column;
+    int row;
+};
+const SpriteLayout kCannonLayout = {160, 236, 16, 8, 2, 8, 0, 0};
+const SpriteLayout kHealthBarLayout = {160, 8, 300, 4, 16, 16, 2, 2};
+const int kAlienColumn = 0;
+const int kAlienRow = 2;
+
+Sprite* makeSprite(const SpriteLayout& layout)
+{
+    Sprite* sprite = new Sprite(layout.x, layout.y, layout.width, layout.height, kSpritesImage,
+                                layout.columns, layout.rows);
+    sprite->setFrame(layout.column, layout.row);
+    return sprite;
+}
+
 struct Point {
     float x;
     float y;
@@ -68,9 +92,12 @@ const int kShotLifeBase = 600;
 const float kCannonSpeed = 0.2f;
 const float kCannonSlowSpeed = 0.09090909f;
 
-// The bar is 300 wide at the start and keeps its left edge at x 10 as it shrinks.
-const float kBarCentreX = 160;
-const float kBarFullWidth = 300;
+// The bar keeps its left edge where the full-width bar has it as it shrinks.
+const float kBarCentreX = kHealthBarLayout.x;
+const float kBarFullWidth = kHealthBarLayout.width;
+
+const Point kScoreLabelAt = {50, 20};
+const float kScoreGlyphSize = 8;
 
 const Uint32 kScoreRefreshMs = 100;
 const Uint32 kEndBurstMs = 200;
@@ -84,12 +111,10 @@ const float kScreenHeight = 240;
 PlayScene::PlayScene(SceneStack& stack)
     : stack(stack), timer(0), score(0), phase(Playing)
 {
-    cannon = new Sprite(160, 236, 16, 8, kSpritesImage, 2, 8);
-    cannon->setFrame(0, 0);
-    healthBar = new Sprite(kBarCentreX, 8, kBarFullWidth, 4, kSpritesImage, 16, 16);
-    healthBar->setFrame(2, 2);
+    cannon = makeSprite(kCannonLayout);
+    healthBar = makeSprite(kHealthBarLayout);
     alien = new Alien();
-    alien->setFrame(0, 2);
+    alien->setFrame(kAlienColumn, kAlienRow);
     for (int i = 0; i < kBunkerCount; ++i) {
         bunkers[i] = new Bunker(kBunkerPositions[i].x, kBunkerPositions[i].y);
     }
@@ -97,7 +122,8 @@ PlayScene::PlayScene(SceneStack& stack)
     hitSound = loadSound("hit1.wav");
     ouchSound = loadSound("ouch.wav");
     dieSound = loadSound("die.wav");
-    scoreLabel = new TextLabel(50, 20, 8, 8, "Score: %d", 0);
+    scoreLabel = new TextLabel(kScoreLabelAt.x, kScoreLabelAt.y, kScoreGlyphSize, kScoreGlyphSize,
+                               "Score: %d", 0);
 }
 
 PlayScene::~PlayScene()
@@ -303,7 +329,8 @@ void PlayScene::enterEndPhase(PlayPhase endPhase)
 void PlayScene::refreshScoreLabel()
 {
     delete scoreLabel;
-    scoreLabel = new TextLabel(50, 20, 8, 8, "Score: %d", score);
+    scoreLabel = new TextLabel(kScoreLabelAt.x, kScoreLabelAt.y, kScoreGlyphSize, kScoreGlyphSize,
+                               "Score: %d", score);
     timer = 0;
 }
 

@@ -9,6 +9,23 @@
 namespace {
 
 const char* const kTitleImage = "title.png";
+
+// The picture is the top half of the title image; the strip is its fifth eighth.
+struct TitleLayout {
+    float x;
+    float y;
+    float width;
+    float height;
+    int32_t rows;
+    int row;
+};
+const TitleLayout kLogo = {160, 120, 128, 128, 2, 0};
+const TitleLayout kBlinkStrip = {160, 200, 128, 32, 8, 4};
+
+const float kCreditX = 275;
+const float kCreditY = 8;
+const float kCreditGlyphSize = 8;
+const char* const kCreditText = "2011 Tolvany";
 // The strip shows while the timer is at most kBlinkVisibleMs; past kBlinkCycleMs the timer
 // starts again at 0 and drops the excess, so a stall restarts the cycle instead of skipping into it.
 const Uint32 kBlinkVisibleMs = 499;
@@ -18,12 +35,13 @@ const Uint32 kBlinkCycleMs = 1000;
 
 TitleScene::TitleScene(SceneStack& stack)
     : stack(stack),
-      logo(160, 120, 128, 128, kTitleImage, 1, 2),
-      blinkStrip(160, 200, 128, 32, kTitleImage, 1, 8),
-      credit(275, 8, 8, 8, "2011 Tolvany"),
+      logo(kLogo.x, kLogo.y, kLogo.width, kLogo.height, kTitleImage, 1, kLogo.rows),
+      blinkStrip(kBlinkStrip.x, kBlinkStrip.y, kBlinkStrip.width, kBlinkStrip.height, kTitleImage,
+                 1, kBlinkStrip.rows),
+      credit(kCreditX, kCreditY, kCreditGlyphSize, kCreditGlyphSize, "%s", kCreditText),
       blinkTimer(0)
 {
-    blinkStrip.setFrame(0, 4);
+    blinkStrip.setFrame(0, kBlinkStrip.row);
 }
 
 void TitleScene::update(InputState& input, Uint32 elapsedMs)
