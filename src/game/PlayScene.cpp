@@ -33,6 +33,12 @@ namespace {
 
 const char* const kSpritesImage = "sprites.png";
 
+// Loaded in this order, one per sound field.
+const char* const kShootFile = "shoot.wav";
+const char* const kHitFile = "hit1.wav";
+const char* const kOuchFile = "ouch.wav";
+const char* const kDieFile = "die.wav";
+
 // A sprite of the sprites image: centre, size, the image's grid and the cell shown.
 struct SpriteLayout {
     float x;
@@ -118,10 +124,10 @@ PlayScene::PlayScene(SceneStack& stack)
     for (int i = 0; i < kBunkerCount; ++i) {
         bunkers[i] = new Bunker(kBunkerPositions[i].x, kBunkerPositions[i].y);
     }
-    shootSound = loadSound("shoot.wav");
-    hitSound = loadSound("hit1.wav");
-    ouchSound = loadSound("ouch.wav");
-    dieSound = loadSound("die.wav");
+    shootSound = loadSound(kShootFile);
+    hitSound = loadSound(kHitFile);
+    ouchSound = loadSound(kOuchFile);
+    dieSound = loadSound(kDieFile);
     scoreLabel = new TextLabel(kScoreLabelAt.x, kScoreLabelAt.y, kScoreGlyphSize, kScoreGlyphSize,
                                "Score: %d", 0);
 }
