@@ -1,4 +1,5 @@
-// The cost of one play-scene frame, update plus draw into the render queue, in the game's busiest state.
+// The cost of one play-scene frame, update plus draw into the render queue, in the game's busiest
+// state.
 #include "app/InputState.h"
 #include "app/SceneStack.h"
 #include "game/Alien.h"
@@ -55,8 +56,10 @@ public:
 
     bool complete() const
     {
-        return scene->alien->bombs.size() == size_t(kRainBombs) && sweepSegments() == kSweepSegments &&
-               scene->explosions.size() == size_t(kExplosions) && scene->shots.size() == size_t(kShots);
+        return scene->alien->bombs.size() == size_t(kRainBombs) &&
+               sweepSegments() == kSweepSegments &&
+               scene->explosions.size() == size_t(kExplosions) &&
+               scene->shots.size() == size_t(kShots);
     }
 
     int sweepSegments() const

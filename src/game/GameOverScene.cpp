@@ -40,11 +40,9 @@ const BannerCell& bannerFor(GameOutcome outcome)
 } // namespace
 
 GameOverScene::GameOverScene(SceneStack& stack, GameOutcome outcome, int score)
-    : stack(stack),
-      banner(kBannerX, kBannerY, bannerFor(outcome).width, bannerFor(outcome).height, kTitleImage, 1,
-             bannerFor(outcome).rows),
-      scoreLabel(kScoreX, kScoreY, kScoreGlyphSize, kScoreGlyphSize, "Score: %d", score),
-      timer(0)
+    : stack(stack), banner(kBannerX, kBannerY, bannerFor(outcome).width, bannerFor(outcome).height,
+                           kTitleImage, 1, bannerFor(outcome).rows),
+      scoreLabel(kScoreX, kScoreY, kScoreGlyphSize, kScoreGlyphSize, "Score: %d", score), timer(0)
 {
     banner.setFrame(0, bannerFor(outcome).row);
 }

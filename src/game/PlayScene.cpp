@@ -1,4 +1,5 @@
-// One game: runs the alien, the player's cannon and shots, the bunkers and the explosions, and keeps the score.
+// One game: runs the alien, the player's cannon and shots, the bunkers and the explosions, and
+// keeps the score.
 #include "game/PlayScene.h"
 
 #include "app/InputState.h"
@@ -67,7 +68,8 @@ struct Point {
     float x;
     float y;
 };
-const Point kBunkerPositions[PlayScene::kBunkerCount] = {{32, 200}, {104, 200}, {176, 200}, {248, 200}};
+const Point kBunkerPositions[PlayScene::kBunkerCount] = {
+    {32, 200}, {104, 200}, {176, 200}, {248, 200}};
 
 // The alien-hit explosion's cell depends on the hit's kind (0 slow march, 1 other, 2 shield).
 const ExplosionKind kAlienHit[] = {
@@ -114,8 +116,7 @@ const float kScreenHeight = 240;
 
 } // namespace
 
-PlayScene::PlayScene(SceneStack& stack)
-    : stack(stack), timer(0), score(0), phase(Playing)
+PlayScene::PlayScene(SceneStack& stack) : stack(stack), timer(0), score(0), phase(Playing)
 {
     cannon = makeSprite(kCannonLayout);
     healthBar = makeSprite(kHealthBarLayout);

@@ -1,4 +1,5 @@
-// The game itself: the cannon, the bunkers, the alien, the shots, the explosions, the score and the health bar.
+// The game itself: the cannon, the bunkers, the alien, the shots, the explosions, the score and the
+// health bar.
 #pragma once
 
 #include "app/Scene.h"

@@ -27,15 +27,15 @@ const float kCreditY = 8;
 const float kCreditGlyphSize = 8;
 const char* const kCreditText = "2011 Tolvany";
 // The strip shows while the timer is at most kBlinkVisibleMs; past kBlinkCycleMs the timer
-// starts again at 0 and drops the excess, so a stall restarts the cycle instead of skipping into it.
+// starts again at 0 and drops the excess, so a stall restarts the cycle instead of skipping into
+// it.
 const Uint32 kBlinkVisibleMs = 499;
 const Uint32 kBlinkCycleMs = 1000;
 
 } // namespace
 
 TitleScene::TitleScene(SceneStack& stack)
-    : stack(stack),
-      logo(kLogo.x, kLogo.y, kLogo.width, kLogo.height, kTitleImage, 1, kLogo.rows),
+    : stack(stack), logo(kLogo.x, kLogo.y, kLogo.width, kLogo.height, kTitleImage, 1, kLogo.rows),
       blinkStrip(kBlinkStrip.x, kBlinkStrip.y, kBlinkStrip.width, kBlinkStrip.height, kTitleImage,
                  1, kBlinkStrip.rows),
       credit(kCreditX, kCreditY, kCreditGlyphSize, kCreditGlyphSize, "%s", kCreditText),

@@ -1,4 +1,5 @@
-// The scripted player's aim: a march step forecast for the alien, the ring's turn for the satellites.
+// The scripted player's aim: a march step forecast for the alien, the ring's turn for the
+// satellites.
 #include "AimingPlayer.h"
 
 #include "SceneHarness.h"
@@ -76,13 +77,14 @@ float AimingPlayer::targetX(const PlayScene& play) const
 bool AimingPlayer::satelliteMeetsShot(const Alien& alien, const Satellite& satellite, float& x)
 {
     for (int k = 1; k < kLookAheadFrames; ++k) {
-        const float angle = float(alien.patternClock + kFrameMs * k) * 0.001f +
-                            float(satellite.slot) * kPi / 3;
+        const float angle =
+            float(alien.patternClock + kFrameMs * k) * 0.001f + float(satellite.slot) * kPi / 3;
         const float y = kRingY + kRingRadius * std::cos(angle);
         const float shotY = kShotStartY - kShotStep * float(k);
         if (std::fabs(shotY - y) <= satellite.height / 2 + 0.5f) {
             x = kRingX + kRingRadius * std::sin(angle);
-            const bool behindAlien = y < alien.y && std::fabs(x - alien.x) <= alien.width / 2 + 0.5f;
+            const bool behindAlien =
+                y < alien.y && std::fabs(x - alien.x) <= alien.width / 2 + 0.5f;
             return !behindAlien;
         }
     }

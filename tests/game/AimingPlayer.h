@@ -1,4 +1,5 @@
-// A scripted player for whole-game tests: it aims at the alien or its satellites and fires; it dodges nothing.
+// A scripted player for whole-game tests: it aims at the alien or its satellites and fires; it
+// dodges nothing.
 #pragma once
 
 class Alien;

@@ -59,7 +59,7 @@ TEST_F(GameOverSceneTest, OnlyReturnLeavesEarlyAndIsConsumed)
         bool leaves;
     };
     const Case cases[] = {
-        {SDLK_RETURN, true}, {SDLK_SPACE, false}, {SDLK_ESCAPE, false},
+        {SDLK_RETURN, true}, {SDLK_SPACE, false},    {SDLK_ESCAPE, false},
         {SDLK_LEFT, false},  {SDLK_KP_ENTER, false},
     };
     for (const Case& c : cases) {

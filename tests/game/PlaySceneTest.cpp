@@ -1,4 +1,5 @@
-// The play scene: construction, firing, the cannon, the score table, the health bar, the end phases and the handover.
+// The play scene: construction, firing, the cannon, the score table, the health bar, the end phases
+// and the handover.
 #include "SceneHarness.h"
 
 #include "game/Alien.h"
@@ -262,8 +263,8 @@ TEST_F(PlaySceneTest, ShotsScoreByWhatTheyHit)
     };
     const Case cases[] = {
         {"alien in the slow march",
-         [](PlaySceneTest& t, PlayScene& s) { return t.addShot(s.alien->x, s.alien->y + 8); },
-         +10, true, 3, 2, true, 0, 0, true},
+         [](PlaySceneTest& t, PlayScene& s) { return t.addShot(s.alien->x, s.alien->y + 8); }, +10,
+         true, 3, 2, true, 0, 0, true},
         {"alien in another pattern",
          [](PlaySceneTest& t, PlayScene& s) {
              s.alien->pattern = 1;
@@ -285,12 +286,11 @@ TEST_F(PlaySceneTest, ShotsScoreByWhatTheyHit)
         {"spent shot still hits the alien",
          [](PlaySceneTest& t, PlayScene& s) { return t.addShot(s.alien->x, s.alien->y + 8, 5); },
          +10, true, 3, 2, true, 0, 0, true},
-        {"bunker block",
-         [](PlaySceneTest& t, PlayScene&) { return t.addShot(60, 230); }, +5, true, 3, 3, false,
-         1, 0, false},
+        {"bunker block", [](PlaySceneTest& t, PlayScene&) { return t.addShot(60, 230); }, +5, true,
+         3, 3, false, 1, 0, false},
         {"spent shot passes the bunker",
-         [](PlaySceneTest& t, PlayScene&) { return t.addShot(60, 230, 5); }, 0, false, 0, 0,
-         false, 0, 0, false},
+         [](PlaySceneTest& t, PlayScene&) { return t.addShot(60, 230, 5); }, 0, false, 0, 0, false,
+         0, 0, false},
         {"life used up exactly keeps flying",
          [](PlaySceneTest& t, PlayScene&) { return t.addShot(300, 150, 16); }, 0, false, 0, 0,
          false, 0, 1, false},
@@ -347,14 +347,10 @@ TEST_F(PlaySceneTest, BombsAndSweepSegmentsOnTheCannonCostTheirDamage)
     const Case cases[] = {
         {"bomb", [](Alien& a) { a.bombs.push_back(new Projectile(160, 230, 0, 2, 1500)); }, -50},
         {"sweep segment",
-         [](Alien& a) {
-             a.beams.push_back(new Sprite(150, 236, 32, 8, "sprites.png", 2, 16));
-         },
+         [](Alien& a) { a.beams.push_back(new Sprite(150, 236, 32, 8, "sprites.png", 2, 16)); },
          -200},
         {"tall beam passes",
-         [](Alien& a) {
-             a.beams.push_back(new Sprite(160, 200, 32, 240, "sprites.png", 2, 16));
-         },
+         [](Alien& a) { a.beams.push_back(new Sprite(160, 200, 32, 240, "sprites.png", 2, 16)); },
          0},
     };
     for (const Case& c : cases) {
@@ -548,7 +544,7 @@ TEST_F(PlaySceneTest, AlienLeavesByTheLargerOfOnePixelAndFiveHundredthsPerMs)
         float dy;
     };
     const Case cases[] = {
-        {Defeated, 16, -1}, {Defeated, 20, -1}, {Defeated, 5, -1},  {Defeated, 50, -2.5f},
+        {Defeated, 16, -1}, {Defeated, 20, -1}, {Defeated, 5, -1}, {Defeated, 50, -2.5f},
         {Landed, 16, 1},    {Landed, 40, 2},    {Landed, 100, 5},
     };
     for (const Case& c : cases) {

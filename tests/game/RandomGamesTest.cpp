@@ -1,4 +1,5 @@
-// Many games with random keys and random frame times: no crash, only the scene changes the game allows, one scene at a time.
+// Many games with random keys and random frame times: no crash, only the scene changes the game
+// allows, one scene at a time.
 #include "AimingPlayer.h"
 #include "SceneHarness.h"
 
@@ -136,7 +137,8 @@ TEST(RandomGamesTest, RandomPlayKeepsOneSceneAndMakesOnlyLegalChanges)
                     << "phase " << int(lastPhase) << " to " << int(play.phase);
                 lastPhase = play.phase;
                 if (!runner.stack.pendingPushes.empty()) {
-                    // The handover: the next scene is the game-over scene for this ending and score.
+                    // The handover: the next scene is the game-over scene for this ending and
+                    // score.
                     const GameOverScene* next =
                         dynamic_cast<const GameOverScene*>(runner.stack.pendingPushes.front());
                     ASSERT_NE(next, nullptr);

@@ -1,4 +1,5 @@
-// The shared test pieces: counting sounds, silent audio, the synthetic key table and the windowless game runner.
+// The shared test pieces: counting sounds, silent audio, the synthetic key table and the windowless
+// game runner.
 #include "SceneHarness.h"
 
 #include "app/Scene.h"

@@ -1,4 +1,5 @@
-// What the scene and whole-game tests share: a synthetic key table, counting sounds, drawing without a window.
+// What the scene and whole-game tests share: a synthetic key table, counting sounds, drawing
+// without a window.
 #pragma once
 
 #include "app/InputState.h"

@@ -1,4 +1,5 @@
-// Whole games played in-process from the title screen: a player who aims and wins, one who idles and loses, and two games in a row.
+// Whole games played in-process from the title screen: a player who aims and wins, one who idles
+// and loses, and two games in a row.
 #include "AimingPlayer.h"
 #include "SceneHarness.h"
 
@@ -117,7 +118,8 @@ TEST_F(WholeGameTest, AnAimingPlayerWinsThroughEveryPatternInSequence)
     ASSERT_EQ(play.phase, Defeated);
     EXPECT_LE(play.alien->hitPoints, 1);
 
-    const std::vector<int> opening(patterns.begin(), patterns.begin() + std::min<size_t>(10, patterns.size()));
+    const std::vector<int> opening(patterns.begin(),
+                                   patterns.begin() + std::min<size_t>(10, patterns.size()));
     EXPECT_EQ(opening, (std::vector<int>{0, 1, 2, 1, 3, 1, 5, 1, 4, 0}));
     const int sequence[] = {0, 1, 2, 1, 3, 1, 5, 1, 4};
     const std::vector<int> inSequence = withoutFullSizeHandovers(patterns);
