@@ -1,5 +1,4 @@
-// The cost of one play-scene frame, update plus draw into the render queue, in the game's busiest
-// state.
+// The cost of one play-scene frame, update plus draw, in the game's busiest state.
 #include "app/InputState.h"
 #include "app/SceneStack.h"
 #include "game/Alien.h"

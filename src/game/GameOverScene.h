@@ -1,5 +1,4 @@
-// The screen after a game: a banner for the outcome and the final score, until Return or ten
-// seconds.
+// The screen after a game: outcome banner and final score, until Return or ten seconds.
 #pragma once
 
 #include "app/Scene.h"

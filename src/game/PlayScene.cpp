@@ -1,5 +1,4 @@
-// One game: runs the alien, the player's cannon and shots, the bunkers and the explosions, and
-// keeps the score.
+// One game: runs the alien, the cannon, the shots, bunkers and explosions; keeps the score.
 #include "game/PlayScene.h"
 
 #include "app/InputState.h"

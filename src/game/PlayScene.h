@@ -1,5 +1,4 @@
-// The game itself: the cannon, the bunkers, the alien, the shots, the explosions, the score and the
-// health bar.
+// The game itself: cannon, bunkers, alien, shots, explosions, score and health bar.
 #pragma once
 
 #include "app/Scene.h"

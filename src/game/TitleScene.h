@@ -1,5 +1,4 @@
-// The first screen: the title picture, a blinking strip and the credit line; Space or Return starts
-// a game.
+// The first screen: title picture, blinking strip, credit line; Space or Return starts a game.
 #pragma once
 
 #include "app/Scene.h"

@@ -1,5 +1,4 @@
-// The scripted player's aim: a march step forecast for the alien, the ring's turn for the
-// satellites.
+// The scripted player's aim: march steps forecast for the alien, the ring's turn for satellites.
 #include "AimingPlayer.h"
 
 #include "SceneHarness.h"

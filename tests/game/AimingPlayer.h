@@ -1,5 +1,4 @@
-// A scripted player for whole-game tests: it aims at the alien or its satellites and fires; it
-// dodges nothing.
+// A scripted player that aims at the alien or its satellites and fires; it dodges nothing.
 #pragma once
 
 class Alien;

@@ -1,5 +1,4 @@
-// The play scene: construction, firing, the cannon, the score table, the health bar, the end phases
-// and the handover.
+// The play scene: firing, the cannon, scores, health bar, end phases and the handover.
 #include "SceneHarness.h"
 
 #include "game/Alien.h"

@@ -1,5 +1,4 @@
-// Many games with random keys and random frame times: no crash, only the scene changes the game
-// allows, one scene at a time.
+// Many games with random keys and frame times: no crash, only legal scene changes, one scene.
 #include "AimingPlayer.h"
 #include "SceneHarness.h"
 

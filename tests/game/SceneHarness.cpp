@@ -1,5 +1,4 @@
-// The shared test pieces: counting sounds, silent audio, the synthetic key table and the windowless
-// game runner.
+// Counting sounds, silent audio, the synthetic key table and the windowless game runner.
 #include "SceneHarness.h"
 
 #include "app/Scene.h"

@@ -1,5 +1,4 @@
-// What the scene and whole-game tests share: a synthetic key table, counting sounds, drawing
-// without a window.
+// Shared by the scene tests: synthetic keys, counting sounds, drawing without a window.
 #pragma once
 
 #include "app/InputState.h"

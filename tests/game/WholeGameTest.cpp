@@ -1,5 +1,4 @@
-// Whole games played in-process from the title screen: a player who aims and wins, one who idles
-// and loses, and two games in a row.
+// Whole games from the title screen: an aiming winner, an idle loser, two games in a row.
 #include "AimingPlayer.h"
 #include "SceneHarness.h"
 
