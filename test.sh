@@ -10,9 +10,11 @@ cmake -S . -B build -DMORBLECK_TESTS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure --timeout 300 -j "$jobs"
 
-# The random-games soak again, under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The game's tests again, whole games and the random-games soak among them, under
+# AddressSanitizer and UndefinedBehaviorSanitizer with leak checking.
 cmake -S . -B build-sanitize -DMORBLECK_TESTS=ON -DMORBLECK_SANITIZE=ON
 cmake --build build-sanitize --target game_tests -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize -L sanitize --output-on-failure --timeout 600
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize -L game --no-tests=error \
+  --output-on-failure --timeout 600 -j "$jobs"
 
 echo "All tests passed."

@@ -4,6 +4,8 @@
 #include "game/Overlap.h"
 #include "gfx/RenderQueue.h"
 
+#include <algorithm>
+
 namespace {
 
 // Block centres relative to the bunker, in units of 2 pixels, row by row from the top,
@@ -49,6 +51,20 @@ Bunker::Bunker(float x, float y)
         blocks[i] = new BunkerBlock(x + kOffsetUnit * float(kBlockOffsetX[i]),
                                     y + kOffsetUnit * float(kBlockOffsetY[i]));
     }
+    // Computed exactly as the overlap rule computes each block's edges, so that the outline
+    // test never rules out a block that the rule would count as hit.
+    const BunkerBlock& first = *blocks[0];
+    outlineLeft = first.x - first.width / 2.0f;
+    outlineRight = first.x + first.width / 2.0f;
+    outlineTop = first.y - first.width / 2.0f;
+    outlineBottom = first.y + first.width / 2.0f;
+    for (const BunkerBlock* block : blocks) {
+        const float half = block->width / 2.0f;
+        outlineLeft = std::min(outlineLeft, block->x - half);
+        outlineRight = std::max(outlineRight, block->x + half);
+        outlineTop = std::min(outlineTop, block->y - half);
+        outlineBottom = std::max(outlineBottom, block->y + half);
+    }
 }
 
 Bunker::~Bunker()
@@ -62,6 +78,10 @@ Bunker::~Bunker()
 // block, the one that goes when a sprite overlaps several.
 bool Bunker::hit(const Sprite& sprite)
 {
+    // Nearly every projectile is nowhere near this bunker; one test spares thirty-eight.
+    if (!touchesOutline(sprite)) {
+        return false;
+    }
     for (int i = kBlockCount - 1; i >= 0; --i) {
         BunkerBlock* block = blocks[i];
         if (block->alive && overlaps(*block, sprite)) {
@@ -70,6 +90,14 @@ bool Bunker::hit(const Sprite& sprite)
         }
     }
     return false;
+}
+
+bool Bunker::touchesOutline(const Sprite& sprite) const
+{
+    const float halfWidth = sprite.width / 2.0f;
+    const float halfHeight = sprite.height / 2.0f;
+    return outlineLeft <= sprite.x + halfWidth && sprite.x - halfWidth <= outlineRight &&
+           outlineTop <= sprite.y + halfHeight && sprite.y - halfHeight <= outlineBottom;
 }
 
 void Bunker::draw(RenderQueue& queue)

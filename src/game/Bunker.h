@@ -28,4 +28,14 @@ public:
     void draw(RenderQueue& queue);
 
     BunkerBlock* blocks[kBlockCount];
+
+private:
+    // Whether the sprite reaches into the box around all blocks; false rules out every block.
+    bool touchesOutline(const Sprite& sprite) const;
+
+    // The box around all blocks, edges included, as the overlap rule sees them.
+    float outlineLeft;
+    float outlineTop;
+    float outlineRight;
+    float outlineBottom;
 };
