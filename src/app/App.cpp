@@ -23,7 +23,8 @@ App::App()
       renderQueue(kRenderQueueCapacity),
       running(true),
       lastTicks(0),
-      elapsed(0)
+      elapsed(0),
+      returnHeldForToggle(false)
 {
     input.keys = SDL_GetKeyState(nullptr);
     std::memset(&event, 0, sizeof(event));
@@ -42,6 +43,12 @@ bool App::step()
     while (SDL_PollEvent(&event) != 0) {
         handleEvent();
     }
+    // The Return of Alt+Enter belongs to the toggle and must not also start a game or leave
+    // the game-over screen. SDL marks held keys pressed again when the new window gets the
+    // focus, so it stays consumed until it is let go.
+    if (returnHeldForToggle) {
+        input.keys[SDLK_RETURN] = 0;
+    }
     elapsed = paceFrame(lastTicks, window.swapControl);
     scenes.update(input, elapsed);
     scenes.draw(renderQueue);
@@ -51,6 +58,11 @@ bool App::step()
 
 void App::handleEvent()
 {
+    if (returnHeldForToggle && event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_RETURN) {
+        // The mode change can leave Return marked held after its release; it is not.
+        input.keys[SDLK_RETURN] = 0;
+        returnHeldForToggle = false;
+    }
     switch (::handleEvent(event, input)) {
     case InputAction::Quit:
         running = false;
@@ -59,6 +71,7 @@ void App::handleEvent()
         // The cursor is hidden exactly while the game is full screen.
         SDL_ShowCursor(SDL_ShowCursor(SDL_QUERY) ^ 1);
         window.toggleFullscreen();
+        returnHeldForToggle = true;
         break;
     case InputAction::None:
         break;

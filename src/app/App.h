@@ -30,4 +30,7 @@ public:
 
 private:
     void handleEvent();
+
+    // True from an Alt+Enter press until its Return is released.
+    bool returnHeldForToggle;
 };

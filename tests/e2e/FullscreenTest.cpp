@@ -1,18 +1,20 @@
 // Alt+Enter switches the real game to full screen at the X screen's size and back.
 #include "GameFixture.h"
 
+#include <unistd.h>
+
 namespace {
 
 class FullscreenTest : public GameFixture {
 protected:
-    // Return is let go at once: the toggle runs while the game drains its events, and the
-    // release then arrives in the same drain, so the title scene never sees Return held (a
-    // Return held into the scene's update would start a game).
+    // Held as long as a player holds it, across many frames: the Return of Alt+Enter must
+    // not also start a game from the title screen.
     void pressAltEnter()
     {
         x().focus(window());
         x().keyDown("Alt_L");
         x().keyDown("Return");
+        usleep(200 * 1000);
         x().keyUp("Return");
         x().keyUp("Alt_L");
     }
