@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -333,6 +334,98 @@ TEST_F(PlaySceneTest, ShotsScoreByWhatTheyHit)
         const Origin origin = originOf(explosion, 16);
         EXPECT_NEAR(origin.x, c.atAlien ? scene->alien->x : shotX, 1e-3f);
         EXPECT_NEAR(origin.y, c.atAlien ? scene->alien->y : shotY, 1e-3f);
+    }
+}
+
+// Each explosion the scene starts, compared piece by piece with one built from the same rand()
+// stream: the random direction (if any) is drawn first, then the effect draws its own values.
+TEST_F(PlaySceneTest, ExplosionsFollowTheirTableOfParameters)
+{
+    struct Case {
+        const char* name;
+        // Puts the cause in place and returns where the explosion must start.
+        Origin (*arrange)(PlaySceneTest&, PlayScene&);
+        float speed;
+        float direction;
+        int directionRange;
+        float spread;
+        int lifeMs;
+        int pieces;
+        // Started before the scene's explosion step, so advanced once in its first frame.
+        bool advanced;
+    };
+    const Case cases[] = {
+        {"alien hit",
+         [](PlaySceneTest& t, PlayScene& s) {
+             t.addShot(s.alien->x, s.alien->y + 8);
+             return Origin{s.alien->x, s.alien->y};
+         },
+         7, 90, 180, 50, 3000, 10, true},
+        {"block shot",
+         [](PlaySceneTest& t, PlayScene&) {
+             const Projectile* shot = t.addShot(60, 230);
+             return Origin{shot->x, shot->y + shot->vy * 0.1f * 16.0f};
+         },
+         5, 0, 0, 360, 1000, 10, true},
+        {"block bombed",
+         [](PlaySceneTest&, PlayScene& s) {
+             Projectile* bomb = new Projectile(110, 198, 0, 2, 1500);
+             s.alien->bombs.push_back(bomb);
+             return Origin{bomb->x, bomb->y + bomb->vy * 0.1f * 16.0f};
+         },
+         5, 0, 0, 360, 1000, 10, false},
+        {"cannon hit by a bomb",
+         [](PlaySceneTest&, PlayScene& s) {
+             s.alien->bombs.push_back(new Projectile(160, 230, 0, 2, 1500));
+             return Origin{s.cannon->x, s.cannon->y};
+         },
+         5, 0, 0, 360, 1000, 10, false},
+        {"bar chip",
+         [](PlaySceneTest&, PlayScene& s) {
+             s.alien->hitPoints = 100;
+             return Origin{210, 8};
+         },
+         4, 10, 0, 50, 3000, 5, false},
+        {"end burst",
+         [](PlaySceneTest& t, PlayScene& s) {
+             t.enterPhase(Defeated);
+             // 12 more frames bring the timer to 192; the next one passes 200.
+             for (int i = 0; i < 12; ++i) {
+                 t.frame();
+             }
+             return Origin{s.alien->x, s.alien->y};
+         },
+         7, 90, 180, 50, 3000, 10, true},
+    };
+    const unsigned frameSeed = 99;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        settle();
+        const Origin origin = c.arrange(*this, *scene);
+        const size_t before = scene->explosions.size();
+        std::srand(frameSeed);
+        frame();
+        ASSERT_GT(scene->explosions.size(), before);
+        const Shatter& actual = **std::next(scene->explosions.begin(), long(before));
+
+        std::srand(frameSeed);
+        const float direction =
+            c.direction + (c.directionRange > 0 ? float(std::rand() % c.directionRange) : 0.0f);
+        Shatter expected(origin.x, origin.y, c.speed, direction, c.spread, c.lifeMs, c.pieces);
+        if (c.advanced) {
+            expected.update(16);
+        }
+        ASSERT_EQ(actual.count, expected.count);
+        for (int i = 0; i < actual.count; ++i) {
+            SCOPED_TRACE(testing::Message() << "piece " << i);
+            EXPECT_FLOAT_EQ(actual.pieces[i]->x, expected.pieces[i]->x);
+            EXPECT_FLOAT_EQ(actual.pieces[i]->y, expected.pieces[i]->y);
+            EXPECT_FLOAT_EQ(actual.pieces[i]->vx, expected.pieces[i]->vx);
+            EXPECT_FLOAT_EQ(actual.pieces[i]->vy, expected.pieces[i]->vy);
+            EXPECT_FLOAT_EQ(actual.pieces[i]->timer, expected.pieces[i]->timer);
+        }
     }
 }
 
