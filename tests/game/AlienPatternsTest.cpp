@@ -620,4 +620,41 @@ TEST_F(AlienPatternsTest, RainAndSweepTimeline)
     EXPECT_EQ(l2->plays, 1);
 }
 
+// A tenth hit during the sweep leaves the line where it is, still colliding, until the next rain
+// and sweep clears the beam list when it lays its own line.
+TEST_F(AlienPatternsTest, AnInterruptedSweepLeavesItsLineUntilTheNextSweep)
+{
+    enterPattern(kRain, 6);
+    run(92);
+    ASSERT_EQ(alien->beams.size(), 9u);
+    ASSERT_FLOAT_EQ(alien->beams.front()->y, 60.0f);
+
+    alien->hitPoints = 141;
+    int kind = -1;
+    ASSERT_TRUE(alien->hitByShot(Sprite(alien->x, alien->y, 1.0f, 6.0f), kind));
+    ASSERT_EQ(alien->pattern, kFastMarch);
+    run(40);
+    EXPECT_EQ(l2->halts, 0);
+    ASSERT_EQ(alien->beams.size(), 9u);
+    for (const Sprite* segment : alien->beams) {
+        EXPECT_FLOAT_EQ(segment->y, 60.0f);
+    }
+    int damage = 0;
+    EXPECT_TRUE(alien->hitPlayer(Sprite(262.0f, 66.0f, 16.0f, 8.0f), damage));
+    EXPECT_EQ(damage, 200);
+    EXPECT_EQ(alien->beams.size(), 8u);
+
+    // The next rain and sweep: its tall beams join the old segments, and its sweep step
+    // replaces all of them with a new line at the top.
+    alien->shieldTimer = 0;
+    enterPattern(kRain, 15);
+    run(2);
+    EXPECT_EQ(alien->beams.size(), 12u);
+    run(80);
+    ASSERT_EQ(alien->beams.size(), 9u);
+    for (const Sprite* segment : alien->beams) {
+        EXPECT_FLOAT_EQ(segment->y, 0.0f);
+    }
+}
+
 } // namespace
