@@ -17,13 +17,8 @@ const int32_t kRenderQueueCapacity = 1024;
 } // namespace
 
 App::App()
-    : window(kWindowWidth, kWindowHeight, kCaption),
-      scenes(),
-      input(),
-      renderQueue(kRenderQueueCapacity),
-      running(true),
-      lastTicks(0),
-      elapsed(0),
+    : window(kWindowWidth, kWindowHeight, kCaption), scenes(), input(),
+      renderQueue(kRenderQueueCapacity), running(true), lastTicks(0), elapsed(0),
       returnHeldForToggle(false)
 {
     input.keys = SDL_GetKeyState(nullptr);

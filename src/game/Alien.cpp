@@ -70,24 +70,11 @@ bool collides(const Sprite* beam)
 
 Alien::Alien()
     : Sprite(kStartX, kStartY, kStartWidth, kStartHeight, kAtlas, kAlienColumns, kAlienRows),
-      pattern(kSlowMarch),
-      hitPoints(kStartHitPoints),
-      patternClock(0),
-      shieldTimer(0),
-      marchDirection(1),
-      sequencePos(0),
-      patternSequence(new int32_t[kSequenceLength]),
-      move1Sound(nullptr),
-      move2Sound(nullptr),
-      bangSound(nullptr),
-      hit1Sound(nullptr),
-      hit2Sound(nullptr),
-      growSound(nullptr),
-      shoot2Sound(nullptr),
-      l1Sound(nullptr),
-      l2Sound(nullptr),
-      frameToggle(true),
-      shield(nullptr)
+      pattern(kSlowMarch), hitPoints(kStartHitPoints), patternClock(0), shieldTimer(0),
+      marchDirection(1), sequencePos(0), patternSequence(new int32_t[kSequenceLength]),
+      move1Sound(nullptr), move2Sound(nullptr), bangSound(nullptr), hit1Sound(nullptr),
+      hit2Sound(nullptr), growSound(nullptr), shoot2Sound(nullptr), l1Sound(nullptr),
+      l2Sound(nullptr), frameToggle(true), shield(nullptr)
 {
     for (int i = 0; i < kSequenceLength; ++i) {
         patternSequence[i] = kPatternSequence[i];
@@ -101,8 +88,8 @@ Alien::Alien()
     shoot2Sound = loadSound(kShoot2File);
     l1Sound = loadSound(kL1File);
     l2Sound = loadSound(kL2File);
-    shield = new Sprite(kStartX, kStartY, kShieldSize, kShieldSize, kAtlas, kShieldColumns,
-                        kShieldRows);
+    shield =
+        new Sprite(kStartX, kStartY, kShieldSize, kShieldSize, kAtlas, kShieldColumns, kShieldRows);
     shield->setFrame(kShieldColumn, kShieldRow);
 }
 
@@ -200,7 +187,8 @@ bool Alien::hitByShot(const Sprite& shot, int& kind)
         }
         hitPoints -= 1;
         hit1Sound->play();
-        // The pattern before this hit decides: the hit that ends the slow march still counts as one.
+        // The pattern before this hit decides: the hit that ends the slow march still counts as
+        // one.
         kind = pattern > kSlowMarch ? kKindHit : kKindSlowMarch;
         if (hitPoints % kHitsPerPattern == 0) {
             bangSound->play();

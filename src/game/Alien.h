@@ -1,4 +1,5 @@
-// The single enemy: a big sprite that runs a fixed sequence of attack patterns and owns all it launches.
+// The single enemy: a big sprite that runs a fixed sequence of attack patterns and owns all it
+// launches.
 #pragma once
 
 #include "gfx/Quad.h"

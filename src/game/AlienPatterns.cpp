@@ -223,9 +223,10 @@ void Alien::orbit(Uint32 elapsedMs, bool big)
         const SatelliteLook& look = big ? kBigSatellite : kSmallSatellite;
         for (int32_t i = 0; i < kSatelliteCount; ++i) {
             const float a = float(double(i) * kRingSpacing);
-            Satellite* satellite = new Satellite(
-                kOrbitCentreX + kRingRadius * std::sin(a), kOrbitCentreY + kRingRadius * std::cos(a),
-                look.width, look.height, look.columns, look.rows, i, look.hitPoints);
+            Satellite* satellite =
+                new Satellite(kOrbitCentreX + kRingRadius * std::sin(a),
+                              kOrbitCentreY + kRingRadius * std::cos(a), look.width, look.height,
+                              look.columns, look.rows, i, look.hitPoints);
             satellite->setFrame(kSatelliteColumn, kSatelliteRow);
             satellites.push_back(satellite);
         }
@@ -240,8 +241,8 @@ void Alien::orbit(Uint32 elapsedMs, bool big)
             return;
         }
         for (Satellite* satellite : satellites) {
-            const float a = float(patternClock) * kRingSpeed +
-                            float(satellite->slot) * float(kRingSpacing);
+            const float a =
+                float(patternClock) * kRingSpeed + float(satellite->slot) * float(kRingSpacing);
             satellite->x = kOrbitCentreX + kRingRadius * std::sin(a);
             satellite->y = kOrbitCentreY + kRingRadius * std::cos(a);
             if (std::rand() % kSatelliteBombChance == 0) {
@@ -309,9 +310,9 @@ void Alien::rainAndSweep(Uint32 elapsedMs)
                                        kBeamRows));
         }
         for (int j = 0; j < kLongSegments; ++j) {
-            beams.push_back(new Sprite(kLongSegmentFirstX + kColumnSpacing * float(j),
-                                       kSweepStartY, kLongSegmentWidth, kSweepHeight, kAtlas,
-                                       kBeamColumns, kBeamRows));
+            beams.push_back(new Sprite(kLongSegmentFirstX + kColumnSpacing * float(j), kSweepStartY,
+                                       kLongSegmentWidth, kSweepHeight, kAtlas, kBeamColumns,
+                                       kBeamRows));
         }
         for (Sprite* segment : beams) {
             segment->setFrame(kBeamColumn, kSweepRow);

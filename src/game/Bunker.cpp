@@ -10,6 +10,7 @@ namespace {
 
 // Block centres relative to the bunker, in units of 2 pixels, row by row from the top,
 // each row from the left.
+// clang-format off
 const int kBlockOffsetX[Bunker::kBlockCount] = {
     2, 4, 6, 8, 10, 12,                 // row 0
     0, 2, 4, 6, 8, 10, 12, 14,          // row 1
@@ -26,6 +27,7 @@ const int kBlockOffsetY[Bunker::kBlockCount] = {
     9, 9, 9, 9,
     11, 11, 11, 11,
 };
+// clang-format on
 const float kOffsetUnit = 2.0f;
 
 const float kBlockSize = 4.0f;

@@ -9,6 +9,7 @@ const char* const kSatelliteTexture = "sprites.png";
 
 Satellite::Satellite(float x, float y, float width, float height, int32_t columns, int32_t rows,
                      int32_t slot, int32_t hitPoints)
-    : Sprite(x, y, width, height, kSatelliteTexture, columns, rows), slot(slot), hitPoints(hitPoints)
+    : Sprite(x, y, width, height, kSatelliteTexture, columns, rows), slot(slot),
+      hitPoints(hitPoints)
 {
 }

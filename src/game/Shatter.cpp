@@ -36,17 +36,16 @@ const float kMoveScale = 0.02f;
 } // namespace
 
 ShatterPiece::ShatterPiece(float x, float y)
-    : Sprite(x, y, kPieceSize, kPieceSize, kPieceTexture, kAtlasCells, kAtlasCells),
-      vx(0.0f),
-      vy(0.0f),
-      timer(0.0f)
+    : Sprite(x, y, kPieceSize, kPieceSize, kPieceTexture, kAtlasCells, kAtlasCells), vx(0.0f),
+      vy(0.0f), timer(0.0f)
 {
     setTexRect(kPieceTexLeft, kPieceTexTop, kPieceTexRight, kPieceTexBottom);
 }
 
 Shatter::Shatter(float x, float y, float speed, float direction, float spread, int lifeMs,
                  int count)
-    : finished(false), pieces(new ShatterPiece*[count > 0 ? count : 0]), count(count > 0 ? count : 0)
+    : finished(false), pieces(new ShatterPiece*[count > 0 ? count : 0]),
+      count(count > 0 ? count : 0)
 {
     for (int i = 0; i < this->count; ++i) {
         // The order of the three draws is part of the effect: angle, lifetime, speed.

@@ -4,16 +4,8 @@
 #include "gfx/RenderQueue.h"
 
 Quad::Quad(float x, float y, float width, float height, const char* textureName)
-    : x(x),
-      y(y),
-      width(width),
-      height(height),
-      texLeft(0.0f),
-      texRight(1.0f),
-      texTop(0.0f),
-      texBottom(1.0f),
-      texture(-1),
-      textureName(textureName)
+    : x(x), y(y), width(width), height(height), texLeft(0.0f), texRight(1.0f), texTop(0.0f),
+      texBottom(1.0f), texture(-1), textureName(textureName)
 {
 }
 

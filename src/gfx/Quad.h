@@ -1,4 +1,5 @@
-// Drawable records: a textured axis-aligned rectangle, and a sprite that picks cells of an atlas grid.
+// Drawable records: a textured axis-aligned rectangle, and a sprite that picks cells of an atlas
+// grid.
 #pragma once
 
 #include <cstdint>

@@ -4,11 +4,8 @@
 #include <cstring>
 
 RenderQueue::RenderQueue(int32_t initialCapacity)
-    : buffer(new Quad*[initialCapacity]),
-      readPos(buffer),
-      writePos(buffer),
-      capacity(initialCapacity),
-      count(0)
+    : buffer(new Quad*[initialCapacity]), readPos(buffer), writePos(buffer),
+      capacity(initialCapacity), count(0)
 {
     std::memset(buffer, 0, sizeof(Quad*) * size_t(capacity));
 }

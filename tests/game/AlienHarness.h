@@ -1,8 +1,9 @@
-// A fresh alien with recording sounds and start-of-run pattern counters, shared by the alien's tests.
+// A fresh alien with recording sounds and start-of-run pattern counters, shared by the alien's
+// tests.
 #pragma once
 
-#include "game/Alien.h"
 #include "RecordingSound.h"
+#include "game/Alien.h"
 
 #include <gtest/gtest.h>
 

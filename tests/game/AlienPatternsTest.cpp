@@ -17,7 +17,14 @@ namespace {
 const unsigned kSeed = 4242u;
 const double kPi = 3.14159265358979323846;
 
-enum : int32_t { kSlowMarch = 0, kFastMarch = 1, kGrow = 2, kSmallOrbit = 3, kBigOrbit = 4, kRain = 5 };
+enum : int32_t {
+    kSlowMarch = 0,
+    kFastMarch = 1,
+    kGrow = 2,
+    kSmallOrbit = 3,
+    kBigOrbit = 4,
+    kRain = 5
+};
 
 // The first seed whose rand() stream starts with a value of the given remainder.
 unsigned seedStartingWithRemainder(int modulus, int remainder)
@@ -132,7 +139,8 @@ TEST_F(AlienPatternsTest, MarchStepsOnTheFirstUpdatePastItsInterval)
         {true, 16, 10},  {true, 50, 4},   {true, 150, 2},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.fast ? "fast" : "slow") << ", " << c.elapsedMs << " ms");
+        SCOPED_TRACE(testing::Message()
+                     << (c.fast ? "fast" : "slow") << ", " << c.elapsedMs << " ms");
         nextGame();
         enterPattern(c.fast ? kFastMarch : kSlowMarch, c.fast ? 1 : 0);
         const int before = steps();
@@ -155,15 +163,14 @@ TEST_F(AlienPatternsTest, MarchStepAndDropFollowTheAliensSize)
         int32_t directionAfter;
         float drop;
     } cases[] = {
-        {16, 8, 300, 1, 310, 1, 0},     {16, 8, 301, 1, 311, -1, 2},
-        {16, 8, 20, -1, 10, -1, 0},     {16, 8, 19, -1, 9, 1, 2},
-        {32, 16, 296, 1, 308, 1, 0},    {32, 16, 297, 1, 309, -1, 4},
-        {64, 32, 289, 1, 305, -1, 8},   {64, 32, 31, -1, 15, 1, 8},
-        {128, 64, 273, 1, 297, -1, 16}, {128, 64, 47, -1, 23, 1, 16},
-        {8, 4, 303, 1, 312, -1, 1},     {16, 8, 330, 1, 340, -1, 2},
+        {16, 8, 300, 1, 310, 1, 0},   {16, 8, 301, 1, 311, -1, 2}, {16, 8, 20, -1, 10, -1, 0},
+        {16, 8, 19, -1, 9, 1, 2},     {32, 16, 296, 1, 308, 1, 0}, {32, 16, 297, 1, 309, -1, 4},
+        {64, 32, 289, 1, 305, -1, 8}, {64, 32, 31, -1, 15, 1, 8},  {128, 64, 273, 1, 297, -1, 16},
+        {128, 64, 47, -1, 23, 1, 16}, {8, 4, 303, 1, 312, -1, 1},  {16, 8, 330, 1, 340, -1, 2},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " wide at x " << c.x << ", direction " << c.direction);
+        SCOPED_TRACE(testing::Message()
+                     << c.width << " wide at x " << c.x << ", direction " << c.direction);
         alien->width = c.width;
         alien->height = c.height;
         alien->x = c.x;
@@ -187,12 +194,10 @@ TEST_F(AlienPatternsTest, MarchFramesAndSoundsAlternateAndCarryOverBetweenMarche
         int move1Plays;
         int move2Plays;
     } steps[] = {
-        {false, 0.5f, 0.25f, 1, 0},  // a new alien's first step shows column 1
-        {false, 0.0f, 0.25f, 1, 1},
-        {false, 0.5f, 0.25f, 2, 1},
-        {true, 0.0f, 0.375f, 2, 2},  // the toggle carries over into the fast march
-        {true, 0.5f, 0.375f, 3, 2},
-        {true, 0.0f, 0.375f, 3, 3},
+        {false, 0.5f, 0.25f, 1, 0}, // a new alien's first step shows column 1
+        {false, 0.0f, 0.25f, 1, 1}, {false, 0.5f, 0.25f, 2, 1},
+        {true, 0.0f, 0.375f, 2, 2}, // the toggle carries over into the fast march
+        {true, 0.5f, 0.375f, 3, 2}, {true, 0.0f, 0.375f, 3, 3},
     };
     for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
         SCOPED_TRACE(testing::Message() << "step " << i + 1);
@@ -298,10 +303,12 @@ TEST_F(AlienPatternsTest, GrowStepsComeOnlyPastAHundredMilliseconds)
 
 TEST_F(AlienPatternsTest, ThirdGrowReachesFullSizeAndHandsOverToTheSmallOrbit)
 {
-    expectSizeSteps(runGrow(2), {{7, 32, 16, 32}, {14, 16, 8, 16}, {21, 32, 16, 32},
-                                 {28, 16, 8, 16}, {35, 32, 16, 32}});
-    expectSizeSteps(runGrow(2), {{7, 64, 32, 64}, {14, 32, 16, 32}, {21, 64, 32, 64},
-                                 {28, 32, 16, 32}, {35, 64, 32, 64}});
+    expectSizeSteps(
+        runGrow(2),
+        {{7, 32, 16, 32}, {14, 16, 8, 16}, {21, 32, 16, 32}, {28, 16, 8, 16}, {35, 32, 16, 32}});
+    expectSizeSteps(
+        runGrow(2),
+        {{7, 64, 32, 64}, {14, 32, 16, 32}, {21, 64, 32, 64}, {28, 32, 16, 32}, {35, 64, 32, 64}});
     EXPECT_FLOAT_EQ(alien->y, 32.0f + 2.0f + 4.0f);
 
     enterPattern(kGrow, 2);
@@ -347,8 +354,9 @@ TEST_F(AlienPatternsTest, NextGamesFirstGrowStartsHalfwayAfterAFullSizeAlien)
     EXPECT_EQ(patternGrowStep(), 0);
 
     // Its later grow patterns start from the beginning again.
-    expectSizeSteps(runGrow(2), {{7, 32, 16, 32}, {14, 16, 8, 16}, {21, 32, 16, 32},
-                                 {28, 16, 8, 16}, {35, 32, 16, 32}});
+    expectSizeSteps(
+        runGrow(2),
+        {{7, 32, 16, 32}, {14, 16, 8, 16}, {21, 32, 16, 32}, {28, 16, 8, 16}, {35, 32, 16, 32}});
     EXPECT_EQ(growSound->plays, 1);
 }
 
@@ -379,7 +387,8 @@ TEST_P(AlienOrbitTest, GlidesInLaunchesTheRingCirclesAndGlidesOut)
         float texLeft;
         float texRight;
         int32_t hitPoints;
-    } look = big ? decltype(look){16, 8, 2, 0.5f, 1.0f, 3} : decltype(look){8, 8, 4, 0.25f, 0.5f, 1};
+    } look =
+        big ? decltype(look){16, 8, 2, 0.5f, 1.0f, 3} : decltype(look){8, 8, 4, 0.25f, 0.5f, 1};
 
     alien->shieldTimer = 1500;
     enterPattern(orbitPattern(), 4);

@@ -3,8 +3,8 @@
 #include "AlienHarness.h"
 
 #include "game/Alien.h"
-#include "game/Overlap.h"
 #include "game/Bunker.h"
+#include "game/Overlap.h"
 #include "game/Projectile.h"
 #include "game/Satellite.h"
 #include "gfx/RenderQueue.h"
@@ -79,8 +79,8 @@ TEST(AlienSoundsTest, LoadsNineUsableSoundsWithoutAnAudioDevice)
     setenv("SDL_AUDIODRIVER", "none-such", 1);
     SDL_Init(0);
     Alien alien;
-    Sound* sounds[] = {alien.move1Sound, alien.move2Sound,  alien.bangSound,
-                       alien.hit1Sound,  alien.hit2Sound,   alien.growSound,
+    Sound* sounds[] = {alien.move1Sound,  alien.move2Sound, alien.bangSound,
+                       alien.hit1Sound,   alien.hit2Sound,  alien.growSound,
                        alien.shoot2Sound, alien.l1Sound,    alien.l2Sound};
     for (Sound* sound : sounds) {
         ASSERT_NE(sound, nullptr);
@@ -186,7 +186,8 @@ TEST_F(AlienTest, EveryMultipleOfTenMovesThePatternOnIncludingZeroAndBelow)
         int32_t before;
         bool movesOn;
     } cases[] = {
-        {141, true}, {11, true}, {1, true}, {-9, true}, {12, false}, {2, false}, {0, false}, {-4, false},
+        {141, true}, {11, true}, {1, true},  {-9, true},
+        {12, false}, {2, false}, {0, false}, {-4, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.before << " hit points before the hit");

@@ -48,15 +48,11 @@ TEST_F(BunkerTest, BlocksFormTheArch)
         float dx;
         float dy;
     } cases[] = {
-        {0, 4, 2},    // row 0 starts at column 1: rounded corner
-        {2, 12, 0},   // middle columns sit 2 higher
-        {5, 24, 2},
-        {6, 0, 6},    // row 1, column 0
-        {13, 28, 6},
-        {21, 28, 10},
-        {26, 16, 12},
-        {30, 0, 18},  // the left leg
-        {32, 24, 18}, // the right leg, after the opening
+        {0, 4, 2},               // row 0 starts at column 1: rounded corner
+        {2, 12, 0},              // middle columns sit 2 higher
+        {5, 24, 2},   {6, 0, 6}, // row 1, column 0
+        {13, 28, 6},  {21, 28, 10}, {26, 16, 12}, {30, 0, 18}, // the left leg
+        {32, 24, 18},                                          // the right leg, after the opening
         {37, 28, 22},
     };
     for (const auto& c : cases) {
@@ -104,12 +100,15 @@ TEST_F(BunkerTest, TouchingEdgesCountAsAHit)
     } cases[] = {
         {"touching the left edge", kBunkerX - 2.5f, kBunkerY + 6.0f, 1.0f, 1.0f, true},
         {"just left of it", kBunkerX - 2.51f, kBunkerY + 6.0f, 1.0f, 1.0f, false},
-        {"touching the top of block 6 with its full height", kBunkerX, kBunkerY + 1.0f, 1.0f, 6.0f, true},
+        {"touching the top of block 6 with its full height", kBunkerX, kBunkerY + 1.0f, 1.0f, 6.0f,
+         true},
         {"over the rounded corner", kBunkerX, kBunkerY - 5.0f, 1.0f, 6.0f, false},
         {"touching the top of block 2", kBunkerX + 12.0f, kBunkerY - 5.0f, 1.0f, 6.0f, true},
         {"just above block 2", kBunkerX + 12.0f, kBunkerY - 5.01f, 1.0f, 6.0f, false},
-        {"touching the right edge of block 37", kBunkerX + 30.5f, kBunkerY + 22.0f, 1.0f, 6.0f, true},
-        {"touching the bottom edge of block 37", kBunkerX + 28.0f, kBunkerY + 27.0f, 1.0f, 6.0f, true},
+        {"touching the right edge of block 37", kBunkerX + 30.5f, kBunkerY + 22.0f, 1.0f, 6.0f,
+         true},
+        {"touching the bottom edge of block 37", kBunkerX + 28.0f, kBunkerY + 27.0f, 1.0f, 6.0f,
+         true},
         {"just below block 37", kBunkerX + 28.0f, kBunkerY + 27.01f, 1.0f, 6.0f, false},
     };
     for (const auto& c : cases) {
@@ -142,9 +141,9 @@ TEST_F(BunkerTest, ShotThroughTheOpeningTakesABlockOfRowThree)
         float dx;
         int removed;
     } cases[] = {
-        {6.6f, 24},   // just right of the left leg: column 2
-        {14.0f, 26},  // between the middle columns: both touched, the right one goes
-        {21.4f, 27},  // just left of the right leg: column 5
+        {6.6f, 24},  // just right of the left leg: column 2
+        {14.0f, 26}, // between the middle columns: both touched, the right one goes
+        {21.4f, 27}, // just left of the right leg: column 5
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "shot at x + " << c.dx);

@@ -50,15 +50,12 @@ TEST(ProjectileTest, LifeTakesExactlyOneRandValue)
         int remainder;
         int32_t life;
     } cases[] = {
-        {1000, 0, 1000},
-        {1000, 999, 1999},
-        {1000, 500, 1500},
-        {600, 0, 600},
-        {600, 599, 1199},
-        {1500, 1499, 2999},
+        {1000, 0, 1000}, {1000, 999, 1999}, {1000, 500, 1500},
+        {600, 0, 600},   {600, 599, 1199},  {1500, 1499, 2999},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "lifeBase " << c.lifeBase << ", remainder " << c.remainder);
+        SCOPED_TRACE(testing::Message()
+                     << "lifeBase " << c.lifeBase << ", remainder " << c.remainder);
         const int skips = skipsBeforeRemainder(c.lifeBase, c.remainder);
         std::srand(kSeed);
         for (int i = 0; i < skips; ++i) {
@@ -88,11 +85,11 @@ TEST(ProjectileTest, MoveAdvancesByTenthsOfAUnitPerMillisecond)
         {0.0f, 4.0f, 16, 0.0f, 6.4f},   // a rain bomb
         {0.0f, -4.0f, 16, 0.0f, -6.4f}, // the player's shot
         {0.0f, 2.0f, 16, 0.0f, 3.2f},   // a march bomb
-        {-3.0f, 1.0f, 50, -15.0f, 5.0f},
-        {0.0f, 4.0f, 0, 0.0f, 0.0f},
+        {-3.0f, 1.0f, 50, -15.0f, 5.0f}, {0.0f, 4.0f, 0, 0.0f, 0.0f},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "v (" << c.vx << ", " << c.vy << "), " << c.elapsedMs << " ms");
+        SCOPED_TRACE(testing::Message()
+                     << "v (" << c.vx << ", " << c.vy << "), " << c.elapsedMs << " ms");
         std::srand(kSeed);
         Projectile projectile(100.0f, 50.0f, c.vx, c.vy, 1000);
         const int32_t lifeBefore = projectile.life;

@@ -1,4 +1,5 @@
-// The shatter effect: how pieces are launched from rand(), how they fall and bounce, and when it ends.
+// The shatter effect: how pieces are launched from rand(), how they fall and bounce, and when it
+// ends.
 #include "game/Shatter.h"
 
 #include "gfx/RenderQueue.h"

@@ -68,11 +68,8 @@ TEST(InputEvents, MouseEventsAreAppliedInOrder)
         Uint8 button;
         int expected;
     } buttons[] = {
-        {SDL_MOUSEBUTTONDOWN, 1, 1},
-        {SDL_MOUSEBUTTONDOWN, 2, 3},
-        {SDL_MOUSEBUTTONUP, 1, 2},
-        {SDL_MOUSEBUTTONDOWN, 4, 6},
-        {SDL_MOUSEBUTTONUP, 3, 4},
+        {SDL_MOUSEBUTTONDOWN, 1, 1}, {SDL_MOUSEBUTTONDOWN, 2, 3}, {SDL_MOUSEBUTTONUP, 1, 2},
+        {SDL_MOUSEBUTTONDOWN, 4, 6}, {SDL_MOUSEBUTTONUP, 3, 4},
     };
     std::memset(&event, 0, sizeof(event));
     for (const auto& b : buttons) {
@@ -104,12 +101,12 @@ TEST_F(TextEntryTest, AppendsSevenBitCharactersUpToCapacityAndBackspaceStillWork
     press(SDLK_BACKSPACE, 8);
     EXPECT_EQ(input.textLength, 0);
     press(SDLK_a, 'a');
-    press(SDLK_UNKNOWN, 0);     // code 0 is ignored
-    press(SDLK_UNKNOWN, 0xE9);  // beyond 7 bits is ignored
+    press(SDLK_UNKNOWN, 0);                              // code 0 is ignored
+    press(SDLK_UNKNOWN, 0xE9);                           // beyond 7 bits is ignored
     handleEvent(keyEvent(SDLK_b, false, 0, 'b'), input); // releases edit nothing
     press(SDLK_b, 'b');
-    press(SDLK_RETURN, 13);     // Return is not excluded
-    press(SDLK_c, 'c');         // full
+    press(SDLK_RETURN, 13); // Return is not excluded
+    press(SDLK_c, 'c');     // full
     EXPECT_EQ(input.textLength, 3);
     EXPECT_EQ(std::string(buffer, 3), std::string("ab\r"));
     press(SDLK_BACKSPACE, 8);

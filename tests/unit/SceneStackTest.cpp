@@ -1,7 +1,7 @@
 // The scene stack's orders: deferred pops before pushes, top-only update, bottom-first draw.
+#include "app/SceneStack.h"
 #include "app/InputState.h"
 #include "app/Scene.h"
-#include "app/SceneStack.h"
 #include "gfx/RenderQueue.h"
 
 #include <gtest/gtest.h>
@@ -76,9 +76,9 @@ TEST_F(SceneStackTest, SceneChangeShowsTheOldSceneOnceMoreThenDeletesItBeforeThe
     journal.clear();
     frame();
     frame(33);
-    EXPECT_EQ(journal, (std::vector<std::string>{"update title 16", "draw title(leaving)",
-                                                 "delete title(leaving)", "update play 33",
-                                                 "draw play"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"update title 16", "draw title(leaving)",
+                                        "delete title(leaving)", "update play 33", "draw play"}));
 }
 
 struct PopCase {

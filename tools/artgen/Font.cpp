@@ -58,7 +58,8 @@ void drawText(Image& dst, const std::string& text, int centreX, int top, const T
                     for (int u = 0; u < s; ++u) {
                         int px = left + (x - 1) * s + u, py = top + (y - 1) * s + v;
                         if (style.shadow.a != 0)
-                            dst.blend(px + style.shadowOffset, py + style.shadowOffset, style.shadow);
+                            dst.blend(px + style.shadowOffset, py + style.shadowOffset,
+                                      style.shadow);
                         if (style.outline.a != 0)
                             dst.set(px, py, style.outline);
                     }
@@ -73,7 +74,8 @@ void drawText(Image& dst, const std::string& text, int centreX, int top, const T
             for (int v = 0; v < s; ++v)
                 for (int u = 0; u < s; ++u) {
                     int row = y * s + v;
-                    Rgba c = mix(style.top, style.bottom, row < capHeight ? row : capHeight, capHeight);
+                    Rgba c =
+                        mix(style.top, style.bottom, row < capHeight ? row : capHeight, capHeight);
                     if (topEdge && v < (s + 2) / 3 && style.highlight.a != 0)
                         c = style.highlight;
                     dst.set(left + x * s + u, top + row, c);
@@ -94,7 +96,8 @@ Image makeFont()
                 if (g.get(x, y).a == 0)
                     continue;
                 Rgba c = mix(kFontTop, kFontBottom, y, kGlyphHeight - 1);
-                font.fillRect(cx + inset + x * kFontScale, cy + y * kFontScale, kFontScale, kFontScale, c);
+                font.fillRect(cx + inset + x * kFontScale, cy + y * kFontScale, kFontScale,
+                              kFontScale, c);
             }
     }
     return font;

@@ -17,12 +17,12 @@ extern const int kGlyphStripCount;
 Image glyph(char c);
 
 struct TextStyle {
-    int scale = 1;          // texels per glyph pixel
-    Rgba top, bottom;       // ink gradient over the cap height
-    Rgba outline;           // one glyph pixel wide; alpha 0 for none
-    Rgba shadow;            // outline-shaped shadow; alpha 0 for none
-    int shadowOffset = 0;   // in texels, down and right
-    Rgba highlight;         // top edge of every stroke; alpha 0 for none
+    int scale = 1;        // texels per glyph pixel
+    Rgba top, bottom;     // ink gradient over the cap height
+    Rgba outline;         // one glyph pixel wide; alpha 0 for none
+    Rgba shadow;          // outline-shaped shadow; alpha 0 for none
+    int shadowOffset = 0; // in texels, down and right
+    Rgba highlight;       // top edge of every stroke; alpha 0 for none
 };
 
 int textWidth(const std::string& text, int scale);

@@ -7,7 +7,10 @@ Rgba mix(Rgba from, Rgba to, int num, int den)
     return {lerp(from.r, to.r), lerp(from.g, to.g), lerp(from.b, to.b), lerp(from.a, to.a)};
 }
 
-Image::Image(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height * 4, 0) {}
+Image::Image(int width, int height)
+    : w(width), h(height), px(static_cast<size_t>(width) * height * 4, 0)
+{
+}
 
 Rgba Image::get(int x, int y) const
 {
@@ -36,8 +39,11 @@ void Image::blend(int x, int y, Rgba c)
     int outA = c.a + d.a * (255 - c.a) / 255;
     if (outA == 0)
         return;
-    auto channel = [&](int s, int t) { return static_cast<uint8_t>((s * c.a + t * d.a * (255 - c.a) / 255) / outA); };
-    set(x, y, {channel(c.r, d.r), channel(c.g, d.g), channel(c.b, d.b), static_cast<uint8_t>(outA)});
+    auto channel = [&](int s, int t) {
+        return static_cast<uint8_t>((s * c.a + t * d.a * (255 - c.a) / 255) / outA);
+    };
+    set(x, y,
+        {channel(c.r, d.r), channel(c.g, d.g), channel(c.b, d.b), static_cast<uint8_t>(outA)});
 }
 
 void Image::fillRect(int x, int y, int rw, int rh, Rgba c)

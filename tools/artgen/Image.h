@@ -9,8 +9,14 @@ struct Rgba {
     uint8_t r = 0, g = 0, b = 0, a = 0;
 };
 
-inline bool operator==(Rgba x, Rgba y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }
-inline bool operator!=(Rgba x, Rgba y) { return !(x == y); }
+inline bool operator==(Rgba x, Rgba y)
+{
+    return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+}
+inline bool operator!=(Rgba x, Rgba y)
+{
+    return !(x == y);
+}
 
 // Integer blend so that every machine produces the same bytes.
 Rgba mix(Rgba from, Rgba to, int num, int den);

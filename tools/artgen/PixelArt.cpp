@@ -60,7 +60,10 @@ Image fromRows(const std::vector<std::string>& rows, const Palette& palette)
 
 } // namespace
 
-Image parseGrid(const char* text, const Palette& palette) { return fromRows(rowsOf(text), palette); }
+Image parseGrid(const char* text, const Palette& palette)
+{
+    return fromRows(rowsOf(text), palette);
+}
 
 Image parseMirroredGrid(const char* text, const Palette& palette)
 {

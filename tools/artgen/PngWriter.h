@@ -1,4 +1,5 @@
-// PNG encoding of an RGBA image, with a self-contained zlib stream so the bytes never depend on the host.
+// PNG encoding of an RGBA image, with a self-contained zlib stream so the bytes never depend on the
+// host.
 #pragma once
 
 #include <cstdint>

@@ -12,7 +12,10 @@ namespace {
 
 using Samples = std::vector<double>;
 
-size_t frames(double seconds) { return static_cast<size_t>(seconds * kSampleRate); }
+size_t frames(double seconds)
+{
+    return static_cast<size_t>(seconds * kSampleRate);
+}
 
 // Player fires: a bright square zap falling fast, short enough for rapid fire.
 Samples shoot()
@@ -125,7 +128,8 @@ Samples bang()
     for (size_t i = 0; i < s.size(); ++i) {
         double u = static_cast<double>(i) / s.size();
         double blast = lp.run(noise.next(), 0.02 + 0.6 * fall(u, 3)) * 2.5;
-        double pop = (crackle.nextBits() % 900 == 0) ? (crackle.next() > 0 ? 1.0 : -1.0) * fall(u, 2) : 0.0;
+        double pop =
+            (crackle.nextBits() % 900 == 0) ? (crackle.next() > 0 ? 1.0 : -1.0) * fall(u, 2) : 0.0;
         double boom = sine(osc.advance(30.0 + 70.0 * fall(u, 2))) * fall(u, 3);
         s[i] = blast * fall(u, 1) + pop * 0.6 + boom * fall(u, 1) * 0.9;
     }
@@ -207,7 +211,8 @@ Samples l1()
         for (int k = 0; k < 3; ++k)
             chord += saw(osc[k].advance(voices[k] * rise));
         double opened = lp.run(chord / 3.0, 0.05 + 0.4 * u);
-        double sparkle = sine(shimmer.advance(1760.0 * rise)) * (0.5 + 0.5 * sine(trem.advance(18.0))) * 0.2;
+        double sparkle =
+            sine(shimmer.advance(1760.0 * rise)) * (0.5 + 0.5 * sine(trem.advance(18.0))) * 0.2;
         double env = (u < 0.3 ? u / 0.3 : 1.0) * fall((u - 0.3) / 0.7, 1);
         s[i] = (opened * 1.4 + sparkle) * env;
     }
@@ -240,11 +245,17 @@ Samples l2()
 std::vector<SoundFile> makeSounds()
 {
     return {
-        {"shoot.wav", finish(shoot())},   {"hit1.wav", finish(hit1())},
-        {"ouch.wav", finish(ouch())},     {"die.wav", finish(die())},
-        {"move1.wav", finish(march(110.0))}, {"move2.wav", finish(march(82.4))},
-        {"bang.wav", finish(bang())},     {"hit2.wav", finish(hit2())},
-        {"grow.wav", finish(grow())},     {"shoot2.wav", finish(shoot2())},
-        {"l1.wav", finish(l1())},         {"l2.wav", finish(l2())},
+        {"shoot.wav", finish(shoot())},
+        {"hit1.wav", finish(hit1())},
+        {"ouch.wav", finish(ouch())},
+        {"die.wav", finish(die())},
+        {"move1.wav", finish(march(110.0))},
+        {"move2.wav", finish(march(82.4))},
+        {"bang.wav", finish(bang())},
+        {"hit2.wav", finish(hit2())},
+        {"grow.wav", finish(grow())},
+        {"shoot2.wav", finish(shoot2())},
+        {"l1.wav", finish(l1())},
+        {"l2.wav", finish(l2())},
     };
 }

@@ -10,21 +10,32 @@
 using namespace colour;
 
 const Palette kSpritePalette = {
-    {'K', kOutline},          {'W', kWhite},
+    {'K', kOutline},
+    {'W', kWhite},
     {'w', {176, 184, 216, 255}},
-    {'Y', kYellow},           {'y', kGold},
-    {'p', kDarkViolet},       {'P', kViolet},
-    {'Q', kLilac},            {'H', {236, 206, 255, 255}},
-    {'G', {72, 230, 110, 255}}, {'g', {24, 130, 60, 255}},
-    {'R', {255, 60, 48, 255}},  {'r', {150, 20, 24, 255}},
-    {'m', {100, 16, 50, 255}},  {'M', {196, 40, 96, 255}},
-    {'N', {248, 120, 164, 255}}, {'n', {255, 196, 214, 255}},
-    {'c', kDarkTeal},         {'C', kTeal},
-    {'D', kCyan},             {'S', kSteel},
-    {'s', kDarkSteel},        {'T', kLightSteel},
-    {'O', kOrange},           {'o', kRed},
+    {'Y', kYellow},
+    {'y', kGold},
+    {'p', kDarkViolet},
+    {'P', kViolet},
+    {'Q', kLilac},
+    {'H', {236, 206, 255, 255}},
+    {'G', {72, 230, 110, 255}},
+    {'g', {24, 130, 60, 255}},
+    {'R', {255, 60, 48, 255}},
+    {'r', {150, 20, 24, 255}},
+    {'m', {100, 16, 50, 255}},
+    {'M', {196, 40, 96, 255}},
+    {'N', {248, 120, 164, 255}},
+    {'n', {255, 196, 214, 255}},
+    {'c', kDarkTeal},
+    {'C', kTeal},
+    {'D', kCyan},
+    {'S', kSteel},
+    {'s', kDarkSteel},
+    {'T', kLightSteel},
+    {'O', kOrange},
+    {'o', kRed},
 };
-
 
 namespace {
 
@@ -46,8 +57,10 @@ const CellRect kSparkPieceCell = {"shield-hit piece (16x16 2,3)", 32, 48, 16, 16
 const CellRect kBlockCell = {"bunker block (16x16 3,3)", 48, 48, 16, 16};
 const CellRect kSmallSatelliteCell = {"small satellite (4x8 1,1)", 64, 32, 64, 32};
 const CellRect kBigSatelliteCell = {"big satellite (2x8 1,1)", 128, 32, 128, 32};
-const CellRect kAlienSlowCells[2] = {{"alien slow 1 (2x8 0,2)", 0, 64, 128, 32}, {"alien slow 2 (2x8 1,2)", 128, 64, 128, 32}};
-const CellRect kAlienFastCells[2] = {{"alien fast 1 (2x8 0,3)", 0, 96, 128, 32}, {"alien fast 2 (2x8 1,3)", 128, 96, 128, 32}};
+const CellRect kAlienSlowCells[2] = {{"alien slow 1 (2x8 0,2)", 0, 64, 128, 32},
+                                     {"alien slow 2 (2x8 1,2)", 128, 64, 128, 32}};
+const CellRect kAlienFastCells[2] = {{"alien fast 1 (2x8 0,3)", 0, 96, 128, 32},
+                                     {"alien fast 2 (2x8 1,3)", 128, 96, 128, 32}};
 const CellRect kShieldCell = {"shield (2x4 0,3)", 0, 192, 128, 64};
 
 // The alien is drawn at 32 x 16 so that each art pixel is half a unit at its smallest size
@@ -209,7 +222,8 @@ const char* const kBunkerBlock = R"(
 void place(Image& sheet, const Image& art, const CellRect& cell)
 {
     if (art.width() == 0 || cell.w % art.width() != 0 || cell.h % art.height() != 0) {
-        std::fprintf(stderr, "artgen: %dx%d art does not divide the %s cell\n", art.width(), art.height(), cell.what);
+        std::fprintf(stderr, "artgen: %dx%d art does not divide the %s cell\n", art.width(),
+                     art.height(), cell.what);
         std::exit(1);
     }
     sheet.blitScaled(art, cell.x, cell.y, cell.w / art.width(), cell.h / art.height());
@@ -241,7 +255,8 @@ Image shieldArt()
             else if (d2 > 22 * 22)
                 c = {100, 200, 255, 110};
             else
-                c = {80, 170, 255, static_cast<uint8_t>(((x + y) % 6 == 0 || (x - y + 60) % 6 == 0) ? 90 : 45)};
+                c = {80, 170, 255,
+                     static_cast<uint8_t>(((x + y) % 6 == 0 || (x - y + 60) % 6 == 0) ? 90 : 45)};
             art.set(x, y, c);
         }
     // Glint on the upper left of the bubble.
@@ -259,7 +274,8 @@ Image smallSatelliteArt()
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             int d2 = distance2(x, y, size);
-            bool spike = ((x == 7 || x == 8) && (y <= 2 || y >= 13)) || ((y == 7 || y == 8) && (x <= 2 || x >= 13));
+            bool spike = ((x == 7 || x == 8) && (y <= 2 || y >= 13)) ||
+                         ((y == 7 || y == 8) && (x <= 2 || x >= 13));
             if (d2 <= 9 * 9) {
                 int light = (15 - x) + (15 - y) - 15; // >0 towards the upper left
                 art.set(x, y, light > 5 ? kLightSteel : light > -5 ? kSteel : kDarkSteel);
@@ -336,10 +352,22 @@ Image sweepArt()
 // Health bar rows: outline, highlight, body, shade, outline; stretched to 300 x 4 units.
 Image barArt()
 {
-    const Rgba rows[16] = {kDarkRed, kDarkRed, {255, 190, 150, 255}, {255, 190, 150, 255}, {250, 90, 70, 255},
-                           {250, 90, 70, 255}, {230, 50, 50, 255}, {230, 50, 50, 255}, {230, 50, 50, 255},
-                           {230, 50, 50, 255}, {180, 30, 40, 255}, {180, 30, 40, 255}, {140, 20, 34, 255},
-                           {140, 20, 34, 255}, kDarkRed, kDarkRed};
+    const Rgba rows[16] = {kDarkRed,
+                           kDarkRed,
+                           {255, 190, 150, 255},
+                           {255, 190, 150, 255},
+                           {250, 90, 70, 255},
+                           {250, 90, 70, 255},
+                           {230, 50, 50, 255},
+                           {230, 50, 50, 255},
+                           {230, 50, 50, 255},
+                           {230, 50, 50, 255},
+                           {180, 30, 40, 255},
+                           {180, 30, 40, 255},
+                           {140, 20, 34, 255},
+                           {140, 20, 34, 255},
+                           kDarkRed,
+                           kDarkRed};
     Image art(16, 16);
     for (int y = 0; y < 16; ++y)
         art.fillRect(0, y, 16, 1, rows[y]);
@@ -348,8 +376,14 @@ Image barArt()
 
 } // namespace
 
-Image alienArt() { return parseMirroredGrid(kAlienSlow[0], kSpritePalette); }
-Image cannonArt() { return parseMirroredGrid(kCannon, kSpritePalette); }
+Image alienArt()
+{
+    return parseMirroredGrid(kAlienSlow[0], kSpritePalette);
+}
+Image cannonArt()
+{
+    return parseMirroredGrid(kCannon, kSpritePalette);
+}
 
 Image makeSprites()
 {

@@ -14,7 +14,10 @@ const double kPeak = 0.7079 * 32767.0; // -3 dBFS
 const double kFadeInSeconds = 0.003;
 const double kFadeOutSeconds = 0.015;
 
-double wrap(double cycles) { return cycles - std::floor(cycles); }
+double wrap(double cycles)
+{
+    return cycles - std::floor(cycles);
+}
 
 } // namespace
 
@@ -35,9 +38,15 @@ double sine(double cycles)
     return sum;
 }
 
-double square(double cycles, double duty) { return wrap(cycles) < duty ? 1.0 : -1.0; }
+double square(double cycles, double duty)
+{
+    return wrap(cycles) < duty ? 1.0 : -1.0;
+}
 
-double saw(double cycles) { return 2.0 * wrap(cycles) - 1.0; }
+double saw(double cycles)
+{
+    return 2.0 * wrap(cycles) - 1.0;
+}
 
 double triangle(double cycles)
 {
@@ -64,7 +73,10 @@ uint32_t Noise::nextBits()
     return state;
 }
 
-double Noise::next() { return static_cast<double>(nextBits() >> 8) / 8388608.0 - 1.0; }
+double Noise::next()
+{
+    return static_cast<double>(nextBits() >> 8) / 8388608.0 - 1.0;
+}
 
 double Oscillator::advance(double hertz)
 {

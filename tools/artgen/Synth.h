@@ -1,4 +1,5 @@
-// Small sound synthesizer with its own sine and no libm transcendentals, so every machine renders identical samples.
+// Small sound synthesizer with its own sine and no libm transcendentals, so every machine renders
+// identical samples.
 #pragma once
 
 #include <cstdint>

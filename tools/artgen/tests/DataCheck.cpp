@@ -1,4 +1,5 @@
-// Checks that the files in data/ are what the game can load: PNG layout and cells, WAV format and levels.
+// Checks that the files in data/ are what the game can load: PNG layout and cells, WAV format and
+// levels.
 //
 // Decodes the files with its own small PNG/zlib/WAV readers, independent of the generator's
 // encoders, so a fault in either shows up as a mismatch here.
@@ -35,9 +36,18 @@ std::vector<uint8_t> readFile(const std::string& path)
     return bytes;
 }
 
-uint32_t be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
-uint32_t le32(const uint8_t* p) { return p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t be32(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+uint32_t le32(const uint8_t* p)
+{
+    return p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+uint16_t le16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 uint32_t crc(const uint8_t* p, size_t n)
 {
@@ -62,7 +72,8 @@ public:
 
     bool run(std::vector<uint8_t>& out)
     {
-        if (in.size() < 6 || (in[0] & 0x0F) != 8 || ((in[0] << 8) | in[1]) % 31 != 0 || (in[1] & 0x20))
+        if (in.size() < 6 || (in[0] & 0x0F) != 8 || ((in[0] << 8) | in[1]) % 31 != 0 ||
+            (in[1] & 0x20))
             return false;
         pos = 2;
         for (bool last = false; !last;) {
@@ -72,7 +83,8 @@ public:
                 bitCount = 0;
                 if (pos + 4 > in.size())
                     return false;
-                unsigned len = in[pos] | (in[pos + 1] << 8), nlen = in[pos + 2] | (in[pos + 3] << 8);
+                unsigned len = in[pos] | (in[pos + 1] << 8),
+                         nlen = in[pos + 2] | (in[pos + 3] << 8);
                 pos += 4;
                 if ((len ^ 0xFFFF) != nlen || pos + len > in.size())
                     return false;
@@ -142,10 +154,13 @@ private:
     {
         static const int lbase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                     31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-        static const int lextra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-        static const int dbase[] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-                                    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-        static const int dextra[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+        static const int lextra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                     2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+        static const int dbase[] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                    33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                    1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+        static const int dextra[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                     6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
         for (;;) {
             int sym = literal();
             if (sym < 0 || sym > 285 || overrun)
@@ -184,7 +199,10 @@ struct Picture {
     uint32_t pixel(int x, int y) const { return le32(&rgba[(size_t(y) * w + x) * 4]); }
 };
 
-bool powerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+bool powerOfTwo(int v)
+{
+    return v > 0 && (v & (v - 1)) == 0;
+}
 
 int paeth(int a, int b, int c)
 {
@@ -198,7 +216,8 @@ bool loadPng(const std::string& path, Picture& pic)
     const std::string name = path.substr(path.find_last_of('/') + 1);
     std::vector<uint8_t> d = readFile(path);
     const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    check(d.size() > 8 && std::equal(signature, signature + 8, d.begin()), name + ": PNG signature");
+    check(d.size() > 8 && std::equal(signature, signature + 8, d.begin()),
+          name + ": PNG signature");
     if (failures)
         return false;
     std::vector<uint8_t> idat;
@@ -218,7 +237,8 @@ bool loadPng(const std::string& path, Picture& pic)
             pic.h = static_cast<int>(be32(body + 4));
             check(body[8] == 8, name + ": 8 bits per channel");
             check(body[9] == 6, name + ": colour type 6 (RGBA)");
-            check(body[10] == 0 && body[11] == 0 && body[12] == 0, name + ": standard compression, filters, no interlace");
+            check(body[10] == 0 && body[11] == 0 && body[12] == 0,
+                  name + ": standard compression, filters, no interlace");
             check(powerOfTwo(pic.w) && powerOfTwo(pic.h), name + ": power-of-two sides");
             sawHeader = true;
         } else if (type == "IDAT") {
@@ -257,7 +277,10 @@ struct Rect {
     int x, y, w, h;
 };
 
-bool overlaps(const Rect& a, const Rect& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
+bool overlaps(const Rect& a, const Rect& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
 
 int opaqueCount(const Picture& pic, const Rect& r, int minAlpha = 1)
 {
@@ -283,11 +306,20 @@ struct SpriteCell {
     int columns, rows, column, row;
 };
 const SpriteCell kSpriteCells[] = {
-    {"cannon", 2, 8, 0, 0},          {"alien slow 1", 2, 8, 0, 2},  {"alien slow 2", 2, 8, 1, 2},
-    {"alien fast 1", 2, 8, 0, 3},    {"alien fast 2", 2, 8, 1, 3},  {"shield", 2, 4, 0, 3},
-    {"health bar", 16, 16, 2, 2},    {"explosion piece", 16, 16, 3, 2}, {"shield-hit piece", 16, 16, 2, 3},
-    {"bunker block", 16, 16, 3, 3},  {"small satellite", 4, 8, 1, 1}, {"big satellite", 2, 8, 1, 1},
-    {"tall beam", 2, 16, 1, 0},      {"sweep segment", 2, 16, 1, 1},
+    {"cannon", 2, 8, 0, 0},
+    {"alien slow 1", 2, 8, 0, 2},
+    {"alien slow 2", 2, 8, 1, 2},
+    {"alien fast 1", 2, 8, 0, 3},
+    {"alien fast 2", 2, 8, 1, 3},
+    {"shield", 2, 4, 0, 3},
+    {"health bar", 16, 16, 2, 2},
+    {"explosion piece", 16, 16, 3, 2},
+    {"shield-hit piece", 16, 16, 2, 3},
+    {"bunker block", 16, 16, 3, 3},
+    {"small satellite", 4, 8, 1, 1},
+    {"big satellite", 2, 8, 1, 1},
+    {"tall beam", 2, 16, 1, 0},
+    {"sweep segment", 2, 16, 1, 1},
 };
 
 Rect cellRect(const Picture& pic, int columns, int rows, int column, int row)
@@ -317,7 +349,8 @@ void checkSprites(const std::string& dir)
         Rect r = cellRect(pic, c.columns, c.rows, c.column, c.row);
         check(opaqueCount(pic, r) > 0, std::string("sprites.png: ") + c.what + " is drawn");
         for (size_t i = 0; i < used.size(); ++i)
-            check(!overlaps(r, used[i]), std::string("sprites.png: ") + c.what + " overlaps " + kSpriteCells[i].what);
+            check(!overlaps(r, used[i]),
+                  std::string("sprites.png: ") + c.what + " overlaps " + kSpriteCells[i].what);
         used.push_back(r);
     }
     int stray = 0;
@@ -333,12 +366,15 @@ void checkSprites(const std::string& dir)
     // Pieces that must cover their whole quad.
     for (const char* solid : {"bunker block", "health bar"}) {
         Rect r = cellNamed(pic, solid);
-        check(opaqueCount(pic, r, 255) == r.w * r.h, std::string("sprites.png: ") + solid + " is fully opaque");
+        check(opaqueCount(pic, r, 255) == r.w * r.h,
+              std::string("sprites.png: ") + solid + " is fully opaque");
     }
 
     // Animation frames must differ, and the fast march must look unlike the slow one.
-    const char* distinct[][2] = {{"alien slow 1", "alien slow 2"}, {"alien fast 1", "alien fast 2"},
-                                 {"alien slow 1", "alien fast 1"}, {"alien slow 2", "alien fast 2"}};
+    const char* distinct[][2] = {{"alien slow 1", "alien slow 2"},
+                                 {"alien fast 1", "alien fast 2"},
+                                 {"alien slow 1", "alien fast 1"},
+                                 {"alien slow 2", "alien fast 2"}};
     for (auto& pair : distinct)
         check(!sameContent(pic, cellNamed(pic, pair[0]), cellNamed(pic, pair[1])),
               std::string("sprites.png: ") + pair[0] + " differs from " + pair[1]);
@@ -350,7 +386,8 @@ void checkSprites(const std::string& dir)
     for (int y = middle.y; y < middle.y + middle.h; ++y)
         for (int x = middle.x; x < middle.x + middle.w; ++x)
             seeThrough += pic.alpha(x, y) > 0 && pic.alpha(x, y) < 160;
-    check(seeThrough * 2 > middle.w * middle.h, "sprites.png: the shield is mostly see-through over the alien");
+    check(seeThrough * 2 > middle.w * middle.h,
+          "sprites.png: the shield is mostly see-through over the alien");
 }
 
 void checkFont(const std::string& dir)
@@ -363,14 +400,17 @@ void checkFont(const std::string& dir)
     // Glyphs are placed 0.8 cell widths apart, so each needs a clear margin on both sides.
     const int margin = cw / 8;
 
-    auto cell = [&](int code) { return Rect{((code - 32) % 16) * cw, ((code - 32) / 16) * ch, cw, ch}; };
+    auto cell = [&](int code) {
+        return Rect{((code - 32) % 16) * cw, ((code - 32) / 16) * ch, cw, ch};
+    };
     check(opaqueCount(pic, cell(' ')) == 0, "font.png: space is blank");
     for (int code = 33; code <= 126; ++code) {
         Rect r = cell(code);
         std::string name = std::string("font.png: '") + char(code) + "'";
         check(opaqueCount(pic, r) > 0, name + " is drawn");
         check(opaqueCount(pic, {r.x, r.y, margin, r.h}) == 0, name + " keeps a left margin");
-        check(opaqueCount(pic, {r.x + r.w - margin, r.y, margin, r.h}) == 0, name + " keeps a right margin");
+        check(opaqueCount(pic, {r.x + r.w - margin, r.y, margin, r.h}) == 0,
+              name + " keeps a right margin");
         for (int other = 33; other < code; ++other)
             check(!sameContent(pic, r, cell(other)), name + " differs from '" + char(other) + "'");
     }
@@ -386,14 +426,18 @@ void checkTitle(const std::string& dir)
     const struct {
         const char* what;
         int from, to;
-    } strips[] = {{"title picture", 0, 4}, {"press-space prompt", 4, 5}, {"won banner", 5, 6}, {"lost banner", 6, 8}};
+    } strips[] = {{"title picture", 0, 4},
+                  {"press-space prompt", 4, 5},
+                  {"won banner", 5, 6},
+                  {"lost banner", 6, 8}};
     for (auto& s : strips) {
         Rect r = {0, pic.h * s.from / 8, pic.w, pic.h * (s.to - s.from) / 8};
         const std::string name = std::string("title.png: ") + s.what;
         check(opaqueCount(pic, r) > 0, name + " is drawn");
         // Nearest sampling at a strip's edge may pick the neighbouring row, so edges stay clear.
         check(opaqueCount(pic, {r.x, r.y, r.w, 1}) == 0, name + " leaves its first row clear");
-        check(opaqueCount(pic, {r.x, r.y + r.h - 1, r.w, 1}) == 0, name + " leaves its last row clear");
+        check(opaqueCount(pic, {r.x, r.y + r.h - 1, r.w, 1}) == 0,
+              name + " leaves its last row clear");
     }
 }
 
@@ -402,16 +446,18 @@ struct SoundBounds {
     double minSeconds, maxSeconds;
 };
 const SoundBounds kSounds[] = {
-    {"shoot.wav", 0.05, 0.4},  {"hit1.wav", 0.05, 0.6}, {"ouch.wav", 0.1, 1.0},   {"die.wav", 0.3, 1.2},
-    {"move1.wav", 0.03, 0.3},  {"move2.wav", 0.03, 0.3}, {"bang.wav", 0.3, 1.2},  {"hit2.wav", 0.05, 0.8},
-    {"grow.wav", 0.2, 1.0},    {"shoot2.wav", 0.05, 0.6}, {"l1.wav", 0.2, 1.2},   {"l2.wav", 1.0, 1.3},
+    {"shoot.wav", 0.05, 0.4},  {"hit1.wav", 0.05, 0.6},  {"ouch.wav", 0.1, 1.0},
+    {"die.wav", 0.3, 1.2},     {"move1.wav", 0.03, 0.3}, {"move2.wav", 0.03, 0.3},
+    {"bang.wav", 0.3, 1.2},    {"hit2.wav", 0.05, 0.8},  {"grow.wav", 0.2, 1.0},
+    {"shoot2.wav", 0.05, 0.6}, {"l1.wav", 0.2, 1.2},     {"l2.wav", 1.0, 1.3},
 };
 
 void checkSound(const std::string& dir, const SoundBounds& bounds)
 {
     const std::string name = bounds.file;
     std::vector<uint8_t> d = readFile(dir + "/snd/" + name);
-    check(d.size() >= 12 && std::string(d.begin(), d.begin() + 4) == "RIFF" && std::string(d.begin() + 8, d.begin() + 12) == "WAVE",
+    check(d.size() >= 12 && std::string(d.begin(), d.begin() + 4) == "RIFF" &&
+              std::string(d.begin() + 8, d.begin() + 12) == "WAVE",
           name + ": RIFF/WAVE file");
     if (d.size() < 12)
         return;
@@ -452,7 +498,8 @@ void checkSound(const std::string& dir, const SoundBounds& bounds)
     check(std::abs(int(samples.front())) <= quiet, name + ": starts at silence");
     check(std::abs(int(samples.back())) <= quiet, name + ": ends at silence");
     double seconds = double(samples.size()) / channels / 44100.0;
-    check(seconds >= bounds.minSeconds && seconds <= bounds.maxSeconds, name + ": duration within bounds");
+    check(seconds >= bounds.minSeconds && seconds <= bounds.maxSeconds,
+          name + ": duration within bounds");
 }
 
 } // namespace
