@@ -9,7 +9,7 @@ BUILD_PACKAGES=(
 # What the tests need on top: test frameworks, an X server with software OpenGL, X tools.
 TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev x11-utils x11-apps imagemagick
+  xvfb xauth xfonts-base libgl1 libglx-mesa0 libgl1-mesa-dri libx11-dev libxtst-dev imagemagick
 )
 
 install_missing() {
