@@ -1,0 +1,56 @@
+// Finding, focusing and reading back the App's window, and XTest keys for it.
+#include "RealWindowDriver.h"
+
+#include "support/XSession.h"
+
+#include <X11/Xlib.h>
+
+#include <optional>
+
+RealWindowDriver::RealWindowDriver(const std::string& displayName)
+    : session(std::make_unique<XSession>(displayName)), displayName(displayName)
+{
+}
+
+RealWindowDriver::~RealWindowDriver() = default;
+
+std::string RealWindowDriver::attach(const std::string& caption)
+{
+    if (!session->connected()) {
+        return "cannot connect to the X server";
+    }
+    if (!session->hasXTest()) {
+        return "the X server has no XTest extension";
+    }
+    std::optional<Window> found = session->findWindow(caption);
+    if (!found) {
+        return "no viewable window captioned " + caption;
+    }
+    window = *found;
+    session->focus(window);
+    // A held arrow would otherwise come with the server's repeat pairs, which SDL reads as a
+    // release whenever a pair straddles two event drains. The setting is the server's, so a
+    // connection of our own may change it and go.
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (display == nullptr) {
+        return "cannot connect to the X server to switch key repeat off";
+    }
+    XAutoRepeatOff(display);
+    XCloseDisplay(display);
+    return "";
+}
+
+void RealWindowDriver::keyDown(const std::string& keysymName)
+{
+    session->keyDown(keysymName);
+}
+
+void RealWindowDriver::keyUp(const std::string& keysymName)
+{
+    session->keyUp(keysymName);
+}
+
+Image RealWindowDriver::grab()
+{
+    return session->grabWindow(window);
+}

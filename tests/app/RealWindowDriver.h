@@ -1,0 +1,33 @@
+// The game's own window as the X server shows it, for tests that run the App in-process.
+#pragma once
+
+#include "support/Image.h"
+
+#include <memory>
+#include <string>
+
+class XSession;
+
+// Keeps Xlib out of the tests that use it: its Window type and macros clash with the game's
+// Window class and with GoogleTest.
+class RealWindowDriver {
+public:
+    explicit RealWindowDriver(const std::string& displayName);
+    ~RealWindowDriver();
+    RealWindowDriver(const RealWindowDriver&) = delete;
+    RealWindowDriver& operator=(const RealWindowDriver&) = delete;
+
+    // Finds the viewable window with this caption, gives it the keyboard (there is no window
+    // manager to do it) and switches the server's key repeat off; empty on success, else why not.
+    std::string attach(const std::string& caption);
+    // Real key events through XTest, by X key name ("space", "Left", "Shift_L").
+    void keyDown(const std::string& keysymName);
+    void keyUp(const std::string& keysymName);
+    // The window's area as the screen shows it; empty if the window is gone.
+    Image grab();
+
+private:
+    std::unique_ptr<XSession> session;
+    std::string displayName;
+    unsigned long window = 0;
+};

@@ -1,0 +1,347 @@
+// Whole games in the real window: the scripted player on real X key events, from the title
+// through play to both game-over screens and back to the title.
+#include "RealWindowDriver.h"
+#include "app/App.h"
+#include "e2e/ScreenLayout.h"
+#include "game/AimingPlayer.h"
+#include "game/Alien.h"
+#include "game/GameOverScene.h"
+#include "game/PlayScene.h"
+#include "game/SceneHarness.h"
+#include "game/TitleScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+const unsigned kSeed = 2011;
+const char* const kCaption = "Morbleck";
+// Far more frames than either game needs at 16 ms or more each; only there to stop a broken
+// game from running until CTest's time-out.
+const int kGameFrameLimit = 20000;
+// Frames to wait for a key press to take effect, or for a picture to reach the X server.
+const int kSettleFrameLimit = 120;
+// How long a key event may take from XTest to SDL's key table.
+const Uint32 kKeyDeliveryMs = 2000;
+// The alien's width after the first step of its second grow.
+const float kStopAimingWidth = 64;
+// Banner heights tell the two game-over screens apart.
+const float kWonBannerHeight = 32;
+const float kLandedBannerHeight = 64;
+
+// The keys the scenes read, with the X key names that make them.
+struct GameKey {
+    SDLKey key;
+    const char* keysym;
+};
+const GameKey kGameKeys[] = {
+    {SDLK_SPACE, "space"},    {SDLK_LEFT, "Left"},     {SDLK_RIGHT, "Right"},
+    {SDLK_LSHIFT, "Shift_L"}, {SDLK_RETURN, "Return"},
+};
+
+// Where the game-over screens draw, on the logical screen.
+constexpr LogicalRect kWonBanner{96, 24, 128, 32};
+constexpr LogicalRect kLandedBannerTop{96, 8, 128, 16};
+constexpr LogicalRect kLandedBannerBottom{96, 56, 128, 16};
+// "Score: N" in 16-unit glyphs around (170, 120), for any score of up to 12 characters.
+constexpr LogicalRect kFinalScore{64, 112, 192, 16};
+// Enough lit pixels to be a picture or text rather than a stray pixel.
+const int kShownMinPixels = 40;
+const double kTitlePictureMinShare = 0.02;
+
+bool shows(const Image& image, LogicalRect rect)
+{
+    return image.countNonBlack(kWindowed.map(rect)) >= kShownMinPixels;
+}
+
+bool titlePictureShown(const Image& image)
+{
+    return image.nonBlackFraction(kWindowed.map(kTitlePicture)) >= kTitlePictureMinShare;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// What a game left behind when the play scene handed over.
+struct GameEnd {
+    PlayPhase phase = Playing;
+    int scoreAtHandover = 0;
+    float widest = 0;
+    int frames = 0;
+    double seconds = 0;
+};
+
+// Decides the keys for the next frame of a game in the Playing phase.
+using Player = std::function<void(const PlayScene&, SyntheticInput&)>;
+
+// Input goes in as real X key events through XTest, so SDL fills its key table itself while
+// it drains the events, as it does for a player. Before each frame the fixture waits until
+// SDL's table shows every change it sent: without that, an event still on its way through the
+// X server under load would reach the game a frame late and the player's aim would drift.
+class RealWindowGameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::srand(kSeed);
+        // The pattern counters outlive games; earlier tests in this process must not decide
+        // where the first game's patterns start.
+        resetPatternCounters();
+        app = std::make_unique<App>();
+        const char* display = std::getenv("DISPLAY");
+        ASSERT_NE(display, nullptr);
+        x = std::make_unique<RealWindowDriver>(display);
+        ASSERT_TRUE(app->step());
+        ASSERT_EQ(x->attach(kCaption), "");
+        ASSERT_NE(topAs<TitleScene>(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (x && app) {
+            releaseAllKeys();
+        }
+        app.reset();
+    }
+
+    template <typename S> S* topAs() const
+    {
+        const auto& scenes = app->scenes.scenes;
+        return scenes.empty() ? nullptr : dynamic_cast<S*>(scenes.back());
+    }
+
+    // Sends the key changes that make the held keys those of `wanted` and waits until SDL's
+    // key table shows them. Only changed keys are waited for: a press that a scene consumed
+    // stays 0 in the table while the key is still down.
+    bool sendKeys(const SyntheticInput& wanted)
+    {
+        bool changed[SDLK_LAST] = {};
+        for (const GameKey& k : kGameKeys) {
+            const bool down = wanted.held(k.key);
+            if (down != held.held(k.key)) {
+                if (down) {
+                    x->keyDown(k.keysym);
+                    held.press(k.key);
+                } else {
+                    x->keyUp(k.keysym);
+                    held.release(k.key);
+                }
+                changed[k.key] = true;
+            }
+        }
+        const Uint32 start = SDL_GetTicks();
+        for (;;) {
+            SDL_PumpEvents();
+            bool arrived = true;
+            for (const GameKey& k : kGameKeys) {
+                if (changed[k.key] && (app->input.keys[k.key] != 0) != held.held(k.key)) {
+                    arrived = false;
+                }
+            }
+            if (arrived) {
+                return true;
+            }
+            if (SDL_GetTicks() - start > kKeyDeliveryMs) {
+                ADD_FAILURE() << "a key event did not reach SDL's key table";
+                return false;
+            }
+            SDL_Delay(1);
+        }
+    }
+
+    bool frame(const SyntheticInput& wanted)
+    {
+        if (!sendKeys(wanted)) {
+            return false;
+        }
+        if (!app->step()) {
+            ADD_FAILURE() << "the game stopped running";
+            return false;
+        }
+        return true;
+    }
+
+    bool releaseAllKeys()
+    {
+        SyntheticInput none;
+        return sendKeys(none);
+    }
+
+    // Holds the key through frames until `done` holds, then lets it go.
+    bool pressUntil(SDLKey key, const std::function<bool()>& done)
+    {
+        SyntheticInput keys;
+        keys.press(key);
+        bool met = false;
+        for (int n = 0; n < kSettleFrameLimit && !met; ++n) {
+            if (!frame(keys)) {
+                return false;
+            }
+            met = done();
+        }
+        return releaseAllKeys() && met;
+    }
+
+    // Steps without keys until the window's picture passes `test`; the picture reaches the X
+    // server through the game's own connection, so it may lag the frame by a little.
+    bool waitForPicture(const std::function<bool(const Image&)>& test, const std::string& name)
+    {
+        SyntheticInput none;
+        for (int n = 0; n < kSettleFrameLimit; ++n) {
+            lastShot = x->grab();
+            if (!lastShot.empty() && test(lastShot)) {
+                keepShot(name);
+                return true;
+            }
+            if (!frame(none)) {
+                return false;
+            }
+        }
+        keepShot(name + ".failure");
+        return false;
+    }
+
+    // Saves the latest picture as <name>.png when MORBLECK_SHOTS names a directory.
+    void keepShot(const std::string& name)
+    {
+        const char* dir = std::getenv("MORBLECK_SHOTS");
+        if (dir == nullptr || *dir == '\0') {
+            return;
+        }
+        std::filesystem::create_directories(dir);
+        lastShot.savePng(std::string(dir) + "/RealWindowGame." + name + ".png");
+    }
+
+    // Plays from the first frame of a play scene until it hands over to the game-over screen.
+    GameEnd playGame(const Player& player)
+    {
+        GameEnd end;
+        PlayScene* play = topAs<PlayScene>();
+        if (play == nullptr) {
+            ADD_FAILURE() << "no game is running";
+            return end;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        SyntheticInput keys;
+        end.widest = play->alien->width;
+        while (app->scenes.pendingPushes.empty()) {
+            if (++end.frames > kGameFrameLimit) {
+                ADD_FAILURE() << "the game did not end within " << kGameFrameLimit << " frames";
+                return end;
+            }
+            if (play->phase == Playing) {
+                player(*play, keys);
+            } else {
+                keys.releaseAll();
+            }
+            if (!frame(keys)) {
+                return end;
+            }
+            if (topAs<PlayScene>() != play) {
+                ADD_FAILURE() << "the play scene left without handing over";
+                return end;
+            }
+            end.widest = std::max(end.widest, play->alien->width);
+        }
+        // The hand-over takes effect at the next frame's update, which deletes the scene.
+        end.phase = play->phase;
+        end.scoreAtHandover = play->score;
+        releaseAllKeys();
+        SyntheticInput none;
+        frame(none);
+        end.seconds = secondsSince(start);
+        std::printf("[   INFO   ] %s after %d frames, %.1f s, score %d, widest alien %g\n",
+                    end.phase == Defeated ? "won" : "landed", end.frames, end.seconds,
+                    end.scoreAtHandover, double(end.widest));
+        return end;
+    }
+
+    // From the title screen into a new game, with a real Space press.
+    bool startGame()
+    {
+        return topAs<TitleScene>() != nullptr &&
+               pressUntil(SDLK_SPACE, [this] { return topAs<PlayScene>() != nullptr; });
+    }
+
+    // From the game-over screen back to a new title with a real Return press.
+    bool leaveGameOver()
+    {
+        return pressUntil(SDLK_RETURN, [this] { return topAs<TitleScene>() != nullptr; }) &&
+               app->scenes.scenes.size() == 1;
+    }
+
+    std::unique_ptr<App> app;
+    std::unique_ptr<RealWindowDriver> x;
+    // The keys this fixture holds down on the X server.
+    SyntheticInput held;
+    Image lastShot;
+};
+
+// The landed game comes first: it starts from fresh pattern counters and so meets the second
+// grow after about twenty seconds of play; after a won game the first grow of the next would
+// only halve and double the alien back to its size (the counters carry over between games),
+// and the landed game would take about twenty seconds longer. The landed game leaves its grow
+// finished, so the won game after it starts its patterns as a fresh game does.
+TEST_F(RealWindowGameTest, ALandedGameThenAWonGameEndOnTheirScreensAndReturnToTheTitle)
+{
+    // Aimed shots until the second grow, then no more: the alien marches down and lands.
+    ASSERT_TRUE(startGame());
+    AimingPlayer untilGrown;
+    bool stopped = false;
+    const GameEnd landed =
+        playGame([&untilGrown, &stopped](const PlayScene& play, SyntheticInput& keys) {
+            stopped = stopped || play.alien->width >= kStopAimingWidth;
+            if (stopped) {
+                keys.releaseAll();
+            } else {
+                untilGrown.act(play, keys);
+            }
+        });
+    EXPECT_TRUE(stopped) << "the alien never grew to " << kStopAimingWidth;
+    ASSERT_EQ(landed.phase, Landed);
+    GameOverScene* over = topAs<GameOverScene>();
+    ASSERT_NE(over, nullptr);
+    EXPECT_FLOAT_EQ(over->banner.height, kLandedBannerHeight);
+    EXPECT_EQ(labelText(over->scoreLabel), "Score: " + std::to_string(landed.scoreAtHandover));
+    EXPECT_TRUE(waitForPicture(
+        [](const Image& image) {
+            return shows(image, kLandedBannerTop) && shows(image, kLandedBannerBottom) &&
+                   shows(image, kFinalScore);
+        },
+        "landed"));
+
+    ASSERT_TRUE(leaveGameOver());
+    EXPECT_TRUE(waitForPicture(titlePictureShown, "title-after-landed"));
+
+    // Aimed shots until the alien is defeated.
+    ASSERT_TRUE(startGame());
+    AimingPlayer aiming;
+    const GameEnd won = playGame(
+        [&aiming](const PlayScene& play, SyntheticInput& keys) { aiming.act(play, keys); });
+    EXPECT_FLOAT_EQ(won.widest, 128.0f);
+    ASSERT_EQ(won.phase, Defeated);
+    over = topAs<GameOverScene>();
+    ASSERT_NE(over, nullptr);
+    EXPECT_FLOAT_EQ(over->banner.height, kWonBannerHeight);
+    EXPECT_EQ(labelText(over->scoreLabel), "Score: " + std::to_string(won.scoreAtHandover));
+    EXPECT_TRUE(waitForPicture(
+        [](const Image& image) { return shows(image, kWonBanner) && shows(image, kFinalScore); },
+        "won"));
+    // The won banner is the short one: nothing above it.
+    EXPECT_EQ(lastShot.countNonBlack(kWindowed.map(kLandedBannerTop)), 0);
+
+    ASSERT_TRUE(leaveGameOver());
+    EXPECT_TRUE(waitForPicture(titlePictureShown, "title-after-won"));
+}
+
+} // namespace
