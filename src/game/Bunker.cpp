@@ -33,18 +33,15 @@ const float kOffsetUnit = 2.0f;
 const float kBlockSize = 4.0f;
 const char* const kBlockTexture = "sprites.png";
 const int kAtlasCells = 16;
-// Cell (3, 3) of the 16 x 16 atlas.
-const float kBlockTexLeft = 0.1875f;
-const float kBlockTexTop = 0.1875f;
-const float kBlockTexRight = 0.25f;
-const float kBlockTexBottom = 0.25f;
+const int kBlockColumn = 3;
+const int kBlockRow = 3;
 
 } // namespace
 
 BunkerBlock::BunkerBlock(float x, float y)
     : Sprite(x, y, kBlockSize, kBlockSize, kBlockTexture, kAtlasCells, kAtlasCells), alive(true)
 {
-    setTexRect(kBlockTexLeft, kBlockTexTop, kBlockTexRight, kBlockTexBottom);
+    setFrame(kBlockColumn, kBlockRow);
 }
 
 Bunker::Bunker(float x, float y)

@@ -11,11 +11,9 @@ namespace {
 const float kPieceSize = 2.0f;
 const char* const kPieceTexture = "sprites.png";
 const int kAtlasCells = 16;
-// Cell (3, 2) of the 16 x 16 atlas.
-const float kPieceTexLeft = 0.1875f;
-const float kPieceTexTop = 0.125f;
-const float kPieceTexRight = 0.25f;
-const float kPieceTexBottom = 0.1875f;
+// Until the owner picks another cell.
+const int kPieceColumn = 3;
+const int kPieceRow = 2;
 
 const float kDegreesToRadians = float(M_PI / 180.0);
 // Angles come in thousandths of the spread, speeds from 0.4 to just under 1.0 of the maximum.
@@ -39,7 +37,7 @@ ShatterPiece::ShatterPiece(float x, float y)
     : Sprite(x, y, kPieceSize, kPieceSize, kPieceTexture, kAtlasCells, kAtlasCells), vx(0.0f),
       vy(0.0f), timer(0.0f)
 {
-    setTexRect(kPieceTexLeft, kPieceTexTop, kPieceTexRight, kPieceTexBottom);
+    setFrame(kPieceColumn, kPieceRow);
 }
 
 Shatter::Shatter(float x, float y, float speed, float direction, float spread, int lifeMs,
