@@ -1,5 +1,7 @@
-// Region checks on read-back pictures, and a small PNG encoder for screenshots.
+// Region checks on read-back pictures, and saving them as PNG screenshots.
 #include "Image.h"
+
+#include "PngEncoder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,69 +9,7 @@
 
 namespace {
 
-// Stored (uncompressed) deflate blocks hold at most this many bytes each.
-constexpr size_t kStoredBlockMax = 65535;
-
-uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0)
-{
-    static uint32_t table[256];
-    static bool built = false;
-    if (!built) {
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[n] = c;
-        }
-        built = true;
-    }
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i)
-        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
-void putBigEndian(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(uint8_t(v >> 24));
-    out.push_back(uint8_t(v >> 16));
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v));
-}
-
-void putChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
-{
-    putBigEndian(out, uint32_t(data.size()));
-    std::vector<uint8_t> body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    out.insert(out.end(), body.begin(), body.end());
-    putBigEndian(out, crc32(body.data(), body.size()));
-}
-
-// A zlib stream of stored blocks: larger than compressed data, but needs no library.
-std::vector<uint8_t> zlibStored(const std::vector<uint8_t>& raw)
-{
-    std::vector<uint8_t> out = {0x78, 0x01};
-    size_t pos = 0;
-    do {
-        size_t n = std::min(kStoredBlockMax, raw.size() - pos);
-        bool last = pos + n == raw.size();
-        out.push_back(last ? 1 : 0);
-        out.push_back(uint8_t(n));
-        out.push_back(uint8_t(n >> 8));
-        out.push_back(uint8_t(~n));
-        out.push_back(uint8_t(~n >> 8));
-        out.insert(out.end(), raw.begin() + long(pos), raw.begin() + long(pos + n));
-        pos += n;
-    } while (pos < raw.size());
-    uint32_t a = 1, b = 0;
-    for (uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    putBigEndian(out, (b << 16) | a);
-    return out;
-}
+const int kRgbColourType = 2;
 
 } // namespace
 
@@ -154,24 +94,12 @@ Image Image::crop(PixelRect rect) const
 
 bool Image::savePng(const std::string& path) const
 {
-    std::vector<uint8_t> raw;
-    raw.reserve(size_t(h) * (size_t(w) * 3 + 1));
-    for (int y = 0; y < h; ++y) {
-        raw.push_back(0); // filter type: none
-        for (int x = 0; x < w; ++x) {
-            Rgb c = at(x, y);
-            raw.insert(raw.end(), {c.r, c.g, c.b});
-        }
+    PngImage png{w, h, kRgbColourType, 8, {}, {}, {}};
+    png.samples.reserve(size_t(h) * size_t(w) * 3);
+    for (const Rgb& c : pixels) {
+        png.samples.insert(png.samples.end(), {c.r, c.g, c.b});
     }
-    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> header;
-    putBigEndian(header, uint32_t(w));
-    putBigEndian(header, uint32_t(h));
-    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8-bit RGB, deflate, no interlace
-    putChunk(file, "IHDR", header);
-    putChunk(file, "IDAT", zlibStored(raw));
-    putChunk(file, "IEND", {});
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    out << encodePng(png);
     return bool(out);
 }

@@ -1,9 +1,9 @@
-// Image files for tests: a throwaway working directory holding ./data/img/, and a PNG encoder.
+// Image files for tests: a throwaway working directory holding ./data/img/.
 #pragma once
 
-#include <cstdint>
+#include "PngEncoder.h"
+
 #include <string>
-#include <vector>
 
 // Makes a temporary directory with data/img/ inside and works in it until destroyed, so the
 // texture cache reads its real path "./data/img/<name>".
@@ -23,17 +23,3 @@ private:
     std::string previousDir;
     std::string root;
 };
-
-struct PngImage {
-    int width;
-    int height;
-    int colourType; // 0 grey, 2 RGB, 3 palette, 6 RGBA
-    int bitDepth;
-    // The rows' sample bytes back to back, without filter bytes.
-    std::vector<uint8_t> samples;
-    std::vector<uint8_t> palette;      // RGB triples (PLTE), palette images only
-    std::vector<uint8_t> transparency; // tRNS contents, if any
-};
-
-// A valid PNG file (uncompressed deflate blocks) of the image.
-std::string encodePng(const PngImage& image);
