@@ -1,9 +1,6 @@
 // Temporary image directories for the graphics tests.
 #include "TestImages.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -14,23 +11,19 @@ const char kImageSubdir[] = "data/img";
 
 } // namespace
 
-ImageDir::ImageDir()
+ImageDir::ImageDir() : previousDir(std::filesystem::current_path().string()), root("morbleck-gfx")
 {
-    previousDir = std::filesystem::current_path().string();
-    char pattern[] = "/tmp/morbleck-gfx-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
+    if (root.path().empty()) {
+        throw std::runtime_error("no temporary directory");
     }
-    root = pattern;
-    std::filesystem::create_directories(root + "/" + kImageSubdir);
-    std::filesystem::current_path(root);
+    std::filesystem::create_directories(root.file(kImageSubdir));
+    std::filesystem::current_path(root.path());
 }
 
+// The directory itself goes with `root`, after the way out of it.
 ImageDir::~ImageDir()
 {
     std::filesystem::current_path(previousDir);
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
 }
 
 std::string ImageDir::pathOf(const std::string& name)

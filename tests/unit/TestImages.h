@@ -2,6 +2,7 @@
 #pragma once
 
 #include "PngEncoder.h"
+#include "TempDir.h"
 
 #include <string>
 
@@ -21,5 +22,5 @@ public:
 
 private:
     std::string previousDir;
-    std::string root;
+    TempDir root;
 };
