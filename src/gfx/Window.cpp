@@ -7,6 +7,7 @@
 #include "gfx/GLSetup.h"
 #include "gfx/Icon.h"
 #include "gfx/Renderer.h"
+#include "gfx/VideoDriver.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ Window::Window(int width, int height, const char* caption)
       screen(nullptr), fullscreenWidth(0), fullscreenHeight(0), windowedWidth(width),
       windowedHeight(height), swapControl(0)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !startedVideoDriverAccepted()) {
         failVideo();
     }
     // A missing library shows up as a refused OpenGL mode just below.

@@ -5,6 +5,7 @@
 #include "gfx/TextureCache.h"
 
 #include "KeyEvent.h"
+#include "SdlLibrary.h"
 #include "XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -158,22 +159,50 @@ TEST(App, AltEnterSwitchesToTheDesktopSizeAndBackKeepingTextureNames)
     }
 }
 
-TEST(App, RefusedFullscreenSwitchKeepsTheWindowedModeAndPlaysOn)
+// SDL 1.2 refuses a full-screen size without a display mode; sdl12-compat scales any size onto
+// the screen, so there the switch goes through and the next one comes back.
+TEST(App, FullscreenSizeWithoutADisplayModeIsRefusedOrScaledAndPlayGoesOn)
 {
     App app;
     ASSERT_TRUE(app.step());
-    // No X server makes a window this size.
-    app.window.fullscreenWidth = 70000;
-    app.window.fullscreenHeight = 70000;
+    // Larger than the X server's only mode.
+    app.window.fullscreenWidth = 2000;
+    app.window.fullscreenHeight = 2000;
     ::testing::internal::CaptureStderr();
     app.window.toggleFullscreen();
     const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(errors.rfind("Video error: ", 0), 0u) << errors;
     ASSERT_NE(app.window.screen, nullptr);
+    if (onSdl12Compat()) {
+        EXPECT_EQ(errors, "");
+        EXPECT_EQ(app.window.screen->w, 2000);
+        EXPECT_EQ(app.window.screen->h, 2000);
+        EXPECT_TRUE(app.step());
+        app.window.toggleFullscreen();
+    } else {
+        EXPECT_EQ(errors.rfind("Video error: ", 0), 0u) << errors;
+    }
     EXPECT_EQ(app.window.screen->w, 640);
     EXPECT_EQ(app.window.screen->h, 480);
     EXPECT_EQ(app.window.screen->flags & SDL_FULLSCREEN, 0u);
     EXPECT_TRUE(app.step());
+}
+
+// Xvfb has no display refresh to wait for: the swap control read back after each mode is 0 on
+// both SDL 1.2 libraries, and frames are paced to at least 16 ms.
+TEST(App, SwapControlReadBackIsZeroInBothModesAndFramesTakeSixteenMs)
+{
+    App app;
+    ASSERT_TRUE(app.step());
+    for (const char* mode : {"windowed", "full screen", "windowed again"}) {
+        EXPECT_EQ(app.window.swapControl, 0) << mode;
+        for (int frame = 0; frame < 5; ++frame) {
+            ASSERT_TRUE(app.step());
+            EXPECT_GE(app.elapsed, 16u) << mode;
+        }
+        pushEvent(keyEvent(SDLK_RETURN, true, KMOD_LALT));
+        pushEvent(keyEvent(SDLK_RETURN, false, KMOD_LALT));
+        ASSERT_TRUE(app.step());
+    }
 }
 
 TEST(App, TitleScreenFramesAllocateNothingAfterTheFirst)

@@ -54,3 +54,8 @@ Image RealWindowDriver::grab()
 {
     return session->grabWindow(window);
 }
+
+std::optional<IconPicture> RealWindowDriver::icon()
+{
+    return session->icon(window);
+}

@@ -4,6 +4,7 @@
 #include "support/Image.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class XSession;
@@ -25,6 +26,8 @@ public:
     void keyUp(const std::string& keysymName);
     // The window's area as the screen shows it; empty if the window is gone.
     Image grab();
+    // The icon the window carries for the window manager; empty if it has none.
+    std::optional<IconPicture> icon();
 
 private:
     std::unique_ptr<XSession> session;

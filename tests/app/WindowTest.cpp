@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "SdlLibrary.h"
 #include "TestImages.h"
 #include "gfx/Quad.h"
 #include "gfx/RenderQueue.h"
@@ -154,19 +156,31 @@ TEST_F(WindowTest, ToggledTwiceComesBackWindowedWithTexturesInTheirNames)
     EXPECT_EQ(ReadBack().texture(window, texture), kImage);
 }
 
-TEST_F(WindowTest, RefusedFullscreenSwitchIsReportedAndPlayGoesOnInThePreviousMode)
+// SDL 1.2 refuses a full-screen size that no display mode has. sdl12-compat grants any size:
+// it draws the mode into a picture of that size and scales it onto the screen. There the
+// switch goes through, and back.
+TEST_F(WindowTest, FullscreenSizeWithoutADisplayModeIsRefusedOrScaledAndPlayGoesOn)
 {
     Window window(640, 480, "Morbleck");
     const GLuint texture = drawImageQuad(window);
-    // No display mode is this large, so SDL refuses the switch.
-    window.fullscreenWidth = 100000;
-    window.fullscreenHeight = 100000;
+    // Larger than the X server's only mode. (Far larger sizes are no use on sdl12-compat: the
+    // X server rejects the scaled picture's first upload and Xlib ends the process.)
+    window.fullscreenWidth = 2000;
+    window.fullscreenHeight = 2000;
 
     ::testing::internal::CaptureStderr();
     window.toggleFullscreen();
     const std::string errors = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(errors.rfind("Video error: ", 0), 0u) << errors;
+    if (onSdl12Compat()) {
+        EXPECT_EQ(errors, "");
+        expectMode(window, 2000, 2000, true, {40, 280, 1920, 1440});
+        EXPECT_EQ(ReadBack().texture(window, texture), kImage);
+        EXPECT_EQ(drawImageQuad(window), texture);
+        window.toggleFullscreen();
+    } else {
+        EXPECT_EQ(errors.rfind("Video error: ", 0), 0u) << errors;
+    }
     expectMode(window, 640, 480, false, {0, 0, 640, 480});
     EXPECT_EQ(ReadBack().texture(window, texture), kImage);
     EXPECT_EQ(drawImageQuad(window), texture);
@@ -174,25 +188,72 @@ TEST_F(WindowTest, RefusedFullscreenSwitchIsReportedAndPlayGoesOnInThePreviousMo
 
 struct StartFailureCase {
     const char* description;
+    // SDL_VIDEODRIVER, or null to leave SDL to choose.
     const char* driver;
+    bool withDisplay;
 };
+
+// Printed by the Wayland client library when sdl12-compat's SDL 2 tries Wayland without a
+// runtime directory; then comes our message.
+const char* const kVideoErrorLine =
+    "^(error: XDG_RUNTIME_DIR is invalid or not set in the environment.\n)?"
+    "Video error: [^\n]+\n$";
 
 TEST(WindowStartTest, NoVideoOrNoOpenGLModeAtStartEndsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const StartFailureCase cases[] = {
-        {"no video device", "no-such-driver"},
-        {"video without OpenGL", "dummy"},
+        {"no video device", "no-such-driver", true},
+        {"video without OpenGL", "dummy", true},
+        // SDL 1.2 finds no device; SDL 2 behind sdl12-compat falls back on its offscreen
+        // driver, which shows nothing and so does not count.
+        {"no display", nullptr, false},
     };
     for (const StartFailureCase& c : cases) {
         SCOPED_TRACE(c.description);
         EXPECT_EXIT(
             {
-                setenv("SDL_VIDEODRIVER", c.driver, 1);
+                if (c.driver != nullptr) {
+                    setenv("SDL_VIDEODRIVER", c.driver, 1);
+                }
+                if (!c.withDisplay) {
+                    unsetenv("DISPLAY");
+                }
                 Window window(640, 480, "Morbleck");
             },
-            ::testing::ExitedWithCode(1), "^Video error: .+\n$");
+            ::testing::ExitedWithCode(1), kVideoErrorLine);
     }
+}
+
+// Asked for by name, a driver without a window is the player's choice. Only sdl12-compat has
+// one that can do OpenGL (SDL 2's offscreen driver); SDL 1.2 knows no such driver.
+TEST(WindowStartTest, WindowlessDriverAskedForByNameIsUsed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (!onSdl12Compat()) {
+        EXPECT_EXIT(
+            {
+                setenv("SDL_VIDEODRIVER", "offscreen", 1);
+                Window window(640, 480, "Morbleck");
+            },
+            ::testing::ExitedWithCode(1), kVideoErrorLine);
+        return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display != nullptr ? display : "";
+    unsetenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    {
+        Window window(640, 480, "Morbleck");
+        char name[32] = "";
+        EXPECT_STREQ(SDL_VideoDriverName(name, sizeof name), "offscreen");
+        ASSERT_NE(window.screen, nullptr);
+        EXPECT_EQ(window.screen->w, 640);
+        EXPECT_TRUE(tableIsComplete(window.gl));
+    }
+    SDL_Quit();
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("DISPLAY", savedDisplay.c_str(), 1);
 }
 
 } // namespace

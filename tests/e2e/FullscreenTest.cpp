@@ -1,9 +1,16 @@
 // Alt+Enter switches the real game to full screen at the X screen's size and back.
 #include "GameFixture.h"
+#include "support/SdlLibrary.h"
 
 #include <unistd.h>
 
 namespace {
+
+// Where the scale-3 logical screen sits inside a 1024 x 768 full-screen window.
+const int kViewportX = 32;
+const int kViewportY = 24;
+const int kViewportWidth = 960;
+const int kViewportHeight = 720;
 
 class FullscreenTest : public GameFixture {
 protected:
@@ -18,47 +25,64 @@ protected:
         x().keyUp("Return");
         x().keyUp("Alt_L");
     }
-
-    // The logical screen at scale 3 in the middle of the 1024 x 768 screen, black around it.
-    static bool fullscreenLayoutShown(const Image& screen)
-    {
-        return screen.width() == 1024 && screen.height() == 768 &&
-               whiteBorderShown(screen, kFullscreen1024x768) &&
-               titlePictureShown(screen, kFullscreen1024x768);
-    }
 };
 
+// SDL 1.2 shows full screen in a window of its own at the screen's origin. sdl12-compat's
+// SDL 2 makes the game's window screen-sized where it stands: with no window manager to move
+// it, it keeps the windowed position, and part of it lies off the screen. So the checks read
+// the full-screen window's place from the X server and look at what of it the screen shows.
 TEST_F(FullscreenTest, AltEnterFillsTheScreenAtScaleThreeAndReturnsToTheWindow)
 {
     ASSERT_TRUE(launchToTitle());
     ASSERT_EQ(x().screenWidth(), 1024);
     ASSERT_EQ(x().screenHeight(), 768);
     Image windowedBefore = grabWindow();
+    auto windowedPlace = x().geometry(window());
+    ASSERT_TRUE(windowedPlace.has_value());
 
     pressAltEnter();
     Image full;
+    std::optional<WindowGeometry> place;
     bool fullscreen = waitUntil(
         [&] {
+            auto found = x().findTopLevelSized(1024, 768);
+            place = found ? x().geometry(*found) : std::nullopt;
+            if (!place)
+                return false;
             full = grabScreen();
-            return fullscreenLayoutShown(full);
+            Viewport view{place->x + kViewportX, place->y + kViewportY, 3};
+            return whiteBorderShown(full, view) && titlePictureShown(full, view);
         },
         5000);
     keepShot("fullscreen", full);
-    ASSERT_TRUE(fullscreen) << "no scale-3 logical screen at (32, 24, 960, 720)\n"
+    ASSERT_TRUE(fullscreen) << "no 1024x768 window showing a scale-3 logical screen at (32, 24)\n"
                             << describeGame();
-    EXPECT_TRUE(creditShown(full, kFullscreen1024x768));
-    // Outside the viewport the screen is black. The 4-pixel border line is centred on the
+    if (onSdl12Compat()) {
+        EXPECT_EQ(place->x, windowedPlace->x);
+        EXPECT_EQ(place->y, windowedPlace->y);
+    } else {
+        EXPECT_EQ(place->x, 0);
+        EXPECT_EQ(place->y, 0);
+    }
+    const Viewport view{place->x + kViewportX, place->y + kViewportY, 3};
+    EXPECT_TRUE(creditShown(full, view));
+    // Outside the viewport the window is black. The 4-pixel border line is centred on the
     // viewport's edge, so its outer half may reach 2 pixels beyond; leave a margin of 3.
     const int margin = 3;
-    PixelRect outside[] = {
-        {0, 0, 1024, 24 - margin},
-        {0, 744 + margin, 1024, 768 - 744 - margin},
-        {0, 0, 32 - margin, 768},
-        {992 + margin, 0, 1024 - 992 - margin, 768},
+    const int right = kViewportX + kViewportWidth;
+    const int bottom = kViewportY + kViewportHeight;
+    const PixelRect outside[] = {
+        {0, 0, 1024, kViewportY - margin},
+        {0, bottom + margin, 1024, 768 - bottom - margin},
+        {0, 0, kViewportX - margin, 768},
+        {right + margin, 0, 1024 - right - margin, 768},
     };
-    for (const PixelRect& r : outside)
+    for (PixelRect r : outside) {
+        r.x += place->x;
+        r.y += place->y;
         EXPECT_EQ(full.countNonBlack(r), 0)
             << "at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    }
 
     pressAltEnter();
     Image back;

@@ -303,10 +303,16 @@ bool whiteBorderShown(const Image& image, Viewport view)
         {b.x, b.y + corner, 2, b.height - 2 * corner},
         {b.x + b.width - 2, b.y + corner, 2, b.height - 2 * corner},
     };
-    for (const PixelRect& edge : edges)
+    // An edge that lies off the screen altogether is not looked at; at least one must be seen.
+    int seen = 0;
+    for (const PixelRect& edge : edges) {
+        if (image.area(edge) == 0)
+            continue;
         if (image.whiteFraction(edge) < kBorderMinShare)
             return false;
-    return true;
+        ++seen;
+    }
+    return seen > 0;
 }
 
 bool playFieldShown(const Image& image)

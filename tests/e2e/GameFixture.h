@@ -99,7 +99,8 @@ bool titlePictureShown(const Image& image, Viewport view);
 bool creditShown(const Image& image, Viewport view);
 bool blinkStripShown(const Image& image, Viewport view);
 bool blinkStripHidden(const Image& image, Viewport view);
-// The two outermost pixel rows and columns of the logical screen are white.
+// The two outermost pixel rows and columns of the logical screen are white, as far as they lie
+// inside the picture.
 bool whiteBorderShown(const Image& image, Viewport view);
 // The play field: four bunkers, the cannon, the health bar and the score label.
 bool playFieldShown(const Image& image);

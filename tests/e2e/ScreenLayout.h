@@ -26,8 +26,6 @@ struct Viewport {
 
 // The 640 x 480 window holds the logical screen at scale 2.
 constexpr Viewport kWindowed{0, 0, 2};
-// On the 1024 x 768 test screen: scale 3, centred.
-constexpr Viewport kFullscreen1024x768{32, 24, 3};
 
 constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 480;

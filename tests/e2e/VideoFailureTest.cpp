@@ -24,6 +24,22 @@ const NoDisplayCase kNoDisplayCases[] = {
     {"DisplayWithoutServer", false, ":987"},
 };
 
+// Lines that system libraries write while SDL tries its drivers, none of them the game's:
+// sdl12-compat's SDL 2 tries Wayland, whose client library says this without a runtime
+// directory.
+const char* const kLibraryChatter[] = {
+    "error: XDG_RUNTIME_DIR is invalid or not set in the environment.\n",
+};
+
+std::string withoutLibraryChatter(std::string text)
+{
+    for (const std::string line : kLibraryChatter) {
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line))
+            text.erase(at, line.size());
+    }
+    return text;
+}
+
 class VideoFailureTest : public GameFixture, public ::testing::WithParamInterface<NoDisplayCase> {};
 
 TEST_P(VideoFailureTest, EndsWithVideoErrorAndStatusOne)
@@ -41,10 +57,10 @@ TEST_P(VideoFailureTest, EndsWithVideoErrorAndStatusOne)
     auto result = waitExit(10000);
     ASSERT_TRUE(result.has_value()) << "still running 10 s after start\n" << describeGame();
     EXPECT_TRUE(result->exited && result->status == 1) << result->describe();
-    std::string err = gameStderr();
-    EXPECT_EQ(err.rfind("Video error: ", 0), 0u) << "stderr: [" << err << "]";
+    std::string err = withoutLibraryChatter(gameStderr());
+    EXPECT_EQ(err.rfind("Video error: ", 0), 0u) << "stderr: [" << gameStderr() << "]";
     // One line: the message and SDL's reason.
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "stderr: [" << err << "]";
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "stderr: [" << gameStderr() << "]";
     EXPECT_FALSE(x().findWindow("Morbleck").has_value());
 }
 

@@ -21,6 +21,13 @@ struct Rgb {
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
+// A window's icon as the window manager would take it: pixels 0xAARRGGBB, row by row.
+struct IconPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+};
+
 class Image {
 public:
     Image() = default;

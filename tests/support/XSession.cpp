@@ -117,6 +117,93 @@ std::optional<WindowGeometry> XSession::geometry(Window window)
     return WindowGeometry{rootX, rootY, attributes.width, attributes.height};
 }
 
+std::optional<Window> XSession::findTopLevelSized(int width, int height)
+{
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return std::nullopt;
+    std::optional<Window> found;
+    // Top of the stacking order first: the one on top is the one the screen shows.
+    for (unsigned int i = count; i > 0 && !found; --i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i - 1], &attributes) &&
+            attributes.map_state == IsViewable && attributes.width == width &&
+            attributes.height == height)
+            found = children[i - 1];
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+std::optional<IconPicture> XSession::icon(Window window)
+{
+    std::optional<IconPicture> found;
+    Atom netIcon = XInternAtom(display, "_NET_WM_ICON", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (netIcon != None &&
+        XGetWindowProperty(display, window, netIcon, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr) {
+        // Format 32 comes as longs: width, height, then the pixels of the first picture.
+        const long* values = reinterpret_cast<const long*>(data);
+        if (format == 32 && count >= 2 &&
+            count >= 2 + static_cast<unsigned long>(values[0] * values[1])) {
+            IconPicture picture;
+            picture.width = int(values[0]);
+            picture.height = int(values[1]);
+            for (long i = 0; i < values[0] * values[1]; ++i)
+                picture.argb.push_back(uint32_t(values[2 + i]));
+            found = picture;
+        }
+        XFree(data);
+    }
+    if (found)
+        return found;
+
+    XWMHints* hints = XGetWMHints(display, window);
+    if (hints == nullptr)
+        return std::nullopt;
+    if (hints->flags & IconPixmapHint) {
+        Window root;
+        int x, y;
+        unsigned int width, height, border, depth;
+        XGetGeometry(display, hints->icon_pixmap, &root, &x, &y, &width, &height, &border, &depth);
+        XImage* colours =
+            XGetImage(display, hints->icon_pixmap, 0, 0, width, height, AllPlanes, ZPixmap);
+        XImage* mask = (hints->flags & IconMaskHint)
+                           ? XGetImage(display, hints->icon_mask, 0, 0, width, height, 1, XYPixmap)
+                           : nullptr;
+        if (colours != nullptr) {
+            // A pixmap has no visual of its own; it is drawn in the screen's.
+            Visual* visual = DefaultVisual(display, DefaultScreen(display));
+            Channel red = channelOf(visual->red_mask), green = channelOf(visual->green_mask),
+                    blue = channelOf(visual->blue_mask);
+            IconPicture picture;
+            picture.width = int(width);
+            picture.height = int(height);
+            for (int row = 0; row < int(height); ++row)
+                for (int column = 0; column < int(width); ++column) {
+                    unsigned long p = XGetPixel(colours, column, row);
+                    bool opaque = mask == nullptr || XGetPixel(mask, column, row) != 0;
+                    picture.argb.push_back(
+                        (opaque ? 0xFF000000u : 0u) | uint32_t(channelValue(p, red)) << 16 |
+                        uint32_t(channelValue(p, green)) << 8 | uint32_t(channelValue(p, blue)));
+                }
+            found = picture;
+            XDestroyImage(colours);
+        }
+        if (mask != nullptr)
+            XDestroyImage(mask);
+    }
+    XFree(hints);
+    return found;
+}
+
 Image XSession::grabRoot(PixelRect rect)
 {
     // XGetImage fails outright for a rectangle that leaves the screen.

@@ -35,6 +35,13 @@ public:
     // A viewable window whose WM_NAME is `caption`, searched through the whole tree.
     std::optional<Window> findWindow(const std::string& caption);
     std::optional<WindowGeometry> geometry(Window window);
+    // A viewable top-level window of this size, captioned or not: SDL 1.2 shows full screen in
+    // a window of its own without a caption, SDL 2 resizes the captioned one.
+    std::optional<Window> findTopLevelSized(int width, int height);
+
+    // The icon set on `window`: _NET_WM_ICON (SDL 2) if it has one, else the pixmap and mask of
+    // its WM_HINTS (SDL 1.2); empty if neither.
+    std::optional<IconPicture> icon(Window window);
 
     // Pixels of `rect` in root coordinates; read from the root so that child windows and
     // full-screen windows all count, exactly as the screen shows them.
