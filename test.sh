@@ -11,10 +11,11 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure --timeout 300 -j "$jobs"
 
 # The game's tests again, whole games and the random-games soak among them, under
-# AddressSanitizer and UndefinedBehaviorSanitizer with leak checking.
+# AddressSanitizer and UndefinedBehaviorSanitizer with leak checking; and the sanitized game
+# itself on random keys, on both SDL 1.2 libraries, and in whole games in its real window.
 cmake -S . -B build-sanitize -DMORBLECK_TESTS=ON -DMORBLECK_SANITIZE=ON
-cmake --build build-sanitize --target game_tests -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize -L game --no-tests=error \
+cmake --build build-sanitize --target game_tests morbleck soak_tests app_tests -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize -L 'game|sanitize' --no-tests=error \
   --output-on-failure --timeout 600 -j "$jobs"
 
 echo "All tests passed."

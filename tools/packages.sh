@@ -12,6 +12,10 @@ TEST_PACKAGES=(
   xvfb xauth xfonts-base libgl1 libglx-mesa0 libgl1-mesa-dri libx11-dev libxtst-dev imagemagick
 )
 
+# The display tests' second run, on sdl12-compat: the SDL 2 that it is built on. The compat
+# library itself is unpacked from its package into the build folder, not installed.
+TEST_PACKAGES+=(libsdl2-2.0-0)
+
 install_missing() {
   local missing=()
   local package

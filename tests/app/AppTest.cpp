@@ -43,6 +43,32 @@ void* operator new[](std::size_t size)
     return operator new(size);
 }
 
+// The nothrow forms too, so that every plain new pairs with the deletes below: a library that
+// allocates with one of them (Mesa's LLVM does) would otherwise free through ours a block that
+// the sanitizer's own new made.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (countingAllocations.load()) {
+        ++allocationCount;
+    }
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+
 void operator delete(void* memory) noexcept
 {
     std::free(memory);

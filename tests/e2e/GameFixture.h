@@ -77,6 +77,8 @@ protected:
     std::string gameStdout() const;
     std::string describeGame() const;
 
+    // The running game's process id, or -1.
+    pid_t gamePid() const { return game ? game->id() : -1; }
     XSession& x() { return *session; }
     const std::string& scratch() const { return temp->path(); }
     Window window() const { return gameWindow; }
