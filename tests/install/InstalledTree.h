@@ -1,8 +1,8 @@
 // The installed trees that the install tests look at, and a helper that runs a command.
 #pragma once
 
+#include <iosfwd>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
