@@ -22,7 +22,7 @@ else()
   set(MORBLECK_INSTALL_GAMEDIR ${CMAKE_INSTALL_DATADIR}/morbleck)
 endif()
 set(MORBLECK_INSTALL_PROGRAMDIR ${CMAKE_INSTALL_LIBEXECDIR}/morbleck)
-set(MORBLECK_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/morbleck)
+set(MORBLECK_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/morbleck)
 
 foreach(dir LAUNCHERDIR GAMEDIR PROGRAMDIR)
   if(IS_ABSOLUTE "${MORBLECK_INSTALL_${dir}}")
@@ -46,9 +46,11 @@ configure_file(${MORBLECK_PACKAGING_DIR}/morbleck.in ${MORBLECK_PACKAGING_OUT}/m
 configure_file(${MORBLECK_PACKAGING_DIR}/morbleck.metainfo.xml.in
   ${MORBLECK_PACKAGING_OUT}/${MORBLECK_APP_ID}.metainfo.xml @ONLY)
 
-# The copyright file in Debian's format carries the text of LICENSE, each line indented and
-# blank lines written as " .".
+# The copyright file in Debian's format carries the notice and the text of LICENSE, each line
+# of the text indented and blank lines written as " .".
 file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" notice "${licence}")
+set(MORBLECK_COPYRIGHT "${CMAKE_MATCH_1}")
 string(FIND "${licence}" "Permission is hereby granted" start)
 string(SUBSTRING "${licence}" ${start} -1 licence)
 string(STRIP "${licence}" licence)
