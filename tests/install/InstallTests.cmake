@@ -14,7 +14,7 @@ add_test(NAME install_stage
     -P ${CMAKE_CURRENT_LIST_DIR}/StageInstall.cmake)
 add_test(NAME install_packages
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUT_DIR=${INSTALL_TEST_DIR}/package
-    -DBUILD_TYPE=${CMAKE_BUILD_TYPE} -DJOBS=${install_test_jobs} -DCPACK=${CMAKE_CPACK_COMMAND}
+    -DGENERATOR=${CMAKE_GENERATOR} -DBUILD_TYPE=${CMAKE_BUILD_TYPE} -DJOBS=${install_test_jobs} -DCPACK=${CMAKE_CPACK_COMMAND}
     -P ${CMAKE_CURRENT_LIST_DIR}/MakePackages.cmake)
 set_tests_properties(install_stage install_packages PROPERTIES
   LABELS install FIXTURES_SETUP install_trees TIMEOUT 900)

@@ -1,7 +1,7 @@
 # Builds the game configured for /usr, as a Debian package is, packs it with CPack as a .deb and
 # a tarball, and unpacks both: the .deb with dpkg -x, as a player can without installing it.
-# Usage: cmake -DSOURCE_DIR=<dir> -DOUT_DIR=<dir> -DBUILD_TYPE=<type> -DJOBS=<n>
-#              -DCPACK=<cpack> -P MakePackages.cmake
+# Usage: cmake -DSOURCE_DIR=<dir> -DOUT_DIR=<dir> -DGENERATOR=<generator> -DBUILD_TYPE=<type>
+#              -DJOBS=<n> -DCPACK=<cpack> -P MakePackages.cmake
 cmake_minimum_required(VERSION 3.16)
 
 function(run)
@@ -13,7 +13,7 @@ function(run)
 endfunction()
 
 set(build ${OUT_DIR}/build)
-run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -DCMAKE_INSTALL_PREFIX=/usr
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -G ${GENERATOR} -DCMAKE_INSTALL_PREFIX=/usr
   -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DMORBLECK_TESTS=OFF)
 run(${CMAKE_COMMAND} --build ${build} -j ${JOBS})
 
