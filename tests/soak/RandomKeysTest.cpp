@@ -123,7 +123,7 @@ TEST_F(RandomKeysTest, SanitizedGameRunsAMinuteOfRandomKeysAndReportsNothing)
     // The sanitizers' options come from the environment, as CTest sets it.
     LaunchOptions options;
     ASSERT_TRUE(launchToTitle(options));
-    ASSERT_NE(readFile("/proc/" + std::to_string(gamePid()) + "/maps").find("libasan"),
+    ASSERT_NE(readFile("/proc/" + std::to_string(gameId()) + "/maps").find("libasan"),
               std::string::npos)
         << MORBLECK_BINARY << " is not built with AddressSanitizer";
     lookAtScreen();
@@ -180,7 +180,7 @@ TEST_F(RandomKeysTest, AnonymousMemoryStaysFlatOverThreeMinutesOfRandomKeys)
             continue;
         nextSample += kMemorySampleSeconds;
         const Screen screen = lookAtScreen();
-        const long kb = anonymousResidentKb(gamePid());
+        const long kb = anonymousResidentKb(gameId());
         ASSERT_GT(kb, 0) << "cannot read the game's RssAnon";
         if (baseline < 0 && seen.count(Screen::Play) != 0)
             baseline = kb;
