@@ -12,6 +12,14 @@ if(NOT SDL12_COMPAT_LIBRARY)
   execute_process(COMMAND apt-get download ${SDL12_COMPAT_PACKAGE}
     WORKING_DIRECTORY ${SDL12_COMPAT_ROOT}/download
     RESULT_VARIABLE download_result OUTPUT_VARIABLE download_output ERROR_VARIABLE download_output)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE user_id OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT download_result EQUAL 0 AND user_id STREQUAL "0")
+    # A machine whose packages came preinstalled may have no package lists yet.
+    execute_process(COMMAND apt-get update -qq)
+    execute_process(COMMAND apt-get download ${SDL12_COMPAT_PACKAGE}
+      WORKING_DIRECTORY ${SDL12_COMPAT_ROOT}/download
+      RESULT_VARIABLE download_result OUTPUT_VARIABLE download_output ERROR_VARIABLE download_output)
+  endif()
   file(GLOB SDL12_COMPAT_DEB ${SDL12_COMPAT_ROOT}/download/${SDL12_COMPAT_PACKAGE}_*.deb)
   if(download_result EQUAL 0 AND SDL12_COMPAT_DEB)
     execute_process(COMMAND dpkg -x ${SDL12_COMPAT_DEB} ${SDL12_COMPAT_ROOT}/root)
