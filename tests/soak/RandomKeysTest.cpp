@@ -3,12 +3,14 @@
 
 #include "e2e/GameFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,8 @@ const int kFullScreenForSeconds = 4;
 const int kMemoryRunSeconds = 180;
 const int kMemorySampleSeconds = 3;
 const long kMemoryGrowthLimitKb = 1024;
+// What the game settles at: the lowest reading of the run's last minute.
+const int kSettledSamples = 60 / kMemorySampleSeconds;
 // Leak reports, exit and symbolising take their time under the sanitizers.
 const int kExitTimeoutMs = 60000;
 
@@ -162,15 +166,17 @@ TEST_F(RandomKeysTest, SanitizedGameRunsAMinuteOfRandomKeysAndReportsNothing)
 }
 
 // Three minutes of random keys in the window; once the first game has started (and with it
-// the sound), the anonymous resident memory must stay within 1 MB of what it was then.
+// the sound), the anonymous resident memory must stay within 1 MB of what it was then. The
+// software rasterizer's drawing memory comes and goes with what is on the screen (a few hundred
+// kB while the alien's busier patterns run), a leak stays: so the check takes the lowest reading
+// of the last minute, and the highest is only reported.
 TEST_F(RandomKeysTest, AnonymousMemoryStaysFlatOverThreeMinutesOfRandomKeys)
 {
     ASSERT_TRUE(launchToTitle());
     RandomKeyboard keyboard(kSeed);
     const auto start = std::chrono::steady_clock::now();
     double nextSample = 0;
-    long baseline = -1;
-    long highest = -1;
+    std::vector<long> sinceGameStart;
     std::ostringstream curve;
     while (secondsSince(start) < kMemoryRunSeconds) {
         ASSERT_TRUE(waitExit(0) == std::nullopt) << "the game ended\n" << describeGame();
@@ -182,18 +188,21 @@ TEST_F(RandomKeysTest, AnonymousMemoryStaysFlatOverThreeMinutesOfRandomKeys)
         const Screen screen = lookAtScreen();
         const long kb = anonymousResidentKb(gameId());
         ASSERT_GT(kb, 0) << "cannot read the game's RssAnon";
-        if (baseline < 0 && seen.count(Screen::Play) != 0)
-            baseline = kb;
-        if (baseline >= 0)
-            highest = std::max(highest, kb);
+        if (seen.count(Screen::Play) != 0)
+            sinceGameStart.push_back(kb);
         curve << int(now) << " s " << kb << " kB " << nameOf(screen) << "\n";
     }
     std::printf("[   INFO   ] RssAnon every %d s (seconds, kB, screen):\n%s", kMemorySampleSeconds,
                 curve.str().c_str());
-    ASSERT_GE(baseline, 0) << "no game was started";
-    std::printf("[   INFO   ] after the first game started: %ld kB, at most %ld kB later\n",
-                baseline, highest);
-    EXPECT_LE(highest - baseline, kMemoryGrowthLimitKb);
+    ASSERT_GT(sinceGameStart.size(), size_t(kSettledSamples)) << "no game ran long enough";
+    const long baseline = sinceGameStart.front();
+    const long highest = *std::max_element(sinceGameStart.begin(), sinceGameStart.end());
+    const long settled =
+        *std::min_element(sinceGameStart.end() - kSettledSamples, sinceGameStart.end());
+    std::printf("[   INFO   ] first game started at %ld kB; settled at %ld kB (%+ld), highest "
+                "%ld kB (%+ld)\n",
+                baseline, settled, settled - baseline, highest, highest - baseline);
+    EXPECT_LE(settled - baseline, kMemoryGrowthLimitKb);
     quitAndExpectCleanExit();
 }
 
