@@ -4,9 +4,11 @@
 // Decodes the files with its own small PNG/zlib/WAV readers, independent of the generator's
 // encoders, so a fault in either shows up as a mismatch here.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -449,10 +451,68 @@ const SoundBounds kSounds[] = {
     {"shoot.wav", 0.05, 0.4},  {"hit1.wav", 0.05, 0.6},  {"ouch.wav", 0.1, 1.0},
     {"die.wav", 0.3, 1.2},     {"move1.wav", 0.03, 0.3}, {"move2.wav", 0.03, 0.3},
     {"bang.wav", 0.3, 1.2},    {"hit2.wav", 0.05, 0.8},  {"grow.wav", 0.2, 1.0},
-    {"shoot2.wav", 0.05, 0.6}, {"l1.wav", 0.2, 1.2},     {"l2.wav", 1.0, 1.3},
+    {"shoot2.wav", 0.05, 0.6}, {"l1.wav", 0.2, 1.2},     {"l2.wav", 0.6, 0.8},
 };
 
-void checkSound(const std::string& dir, const SoundBounds& bounds)
+const double kFullScale = 32767.0;
+const int kSampleRate = 44100;
+
+// Mono samples of one file, as SDL_mixer plays them on every channel of the device.
+using Samples = std::vector<int16_t>;
+
+int peakOf(const Samples& samples)
+{
+    int peak = 0;
+    for (int16_t s : samples)
+        peak = std::max(peak, std::abs(int(s)));
+    return peak;
+}
+
+// RMS over [from, to) as a fraction of full scale.
+double rmsOf(const Samples& samples, size_t from, size_t to)
+{
+    to = std::min(to, samples.size());
+    if (from >= to)
+        return 0.0;
+    double energy = 0.0;
+    for (size_t i = from; i < to; ++i)
+        energy += double(samples[i]) * samples[i];
+    return std::sqrt(energy / double(to - from)) / kFullScale;
+}
+
+// How loud a sound is heard: the RMS of its loudest 50 ms.
+double loudnessOf(const Samples& samples)
+{
+    const size_t window = kSampleRate / 20, hop = kSampleRate / 100;
+    double best = rmsOf(samples, 0, window);
+    for (size_t start = hop; start + window <= samples.size(); start += hop)
+        best = std::max(best, rmsOf(samples, start, start + window));
+    return best;
+}
+
+double decibels(double fraction)
+{
+    return 20.0 * std::log10(std::max(fraction, 1e-9));
+}
+
+// The largest magnitude of the sample-by-sample sum of sounds started on the same sample, as
+// SDL_mixer starts every sound asked for between two of its buffers.
+int peakOfSum(const std::vector<const Samples*>& sounds)
+{
+    size_t length = 0;
+    for (const Samples* s : sounds)
+        length = std::max(length, s->size());
+    int peak = 0;
+    for (size_t i = 0; i < length; ++i) {
+        int sum = 0;
+        for (const Samples* s : sounds)
+            sum += i < s->size() ? (*s)[i] : 0;
+        peak = std::max(peak, std::abs(sum));
+    }
+    return peak;
+}
+
+Samples checkSound(const std::string& dir, const SoundBounds& bounds)
 {
     const std::string name = bounds.file;
     std::vector<uint8_t> d = readFile(dir + "/snd/" + name);
@@ -460,7 +520,7 @@ void checkSound(const std::string& dir, const SoundBounds& bounds)
               std::string(d.begin() + 8, d.begin() + 12) == "WAVE",
           name + ": RIFF/WAVE file");
     if (d.size() < 12)
-        return;
+        return {};
     int format = 0, channels = 0, rate = 0, bits = 0;
     std::vector<int16_t> samples;
     for (size_t p = 12; p + 8 <= d.size();) {
@@ -468,7 +528,7 @@ void checkSound(const std::string& dir, const SoundBounds& bounds)
         uint32_t len = le32(&d[p + 4]);
         if (p + 8 + len > d.size()) {
             check(false, name + ": chunk " + id + " runs past the end");
-            return;
+            return {};
         }
         if (id == "fmt " && len >= 16) {
             format = le16(&d[p + 8]);
@@ -484,22 +544,74 @@ void checkSound(const std::string& dir, const SoundBounds& bounds)
     check(format == 1, name + ": PCM");
     check(rate == 44100, name + ": 44100 Hz");
     check(bits == 16, name + ": 16-bit");
-    check(channels == 1 || channels == 2, name + ": mono or stereo");
-    if (samples.empty() || channels < 1) {
+    check(channels == 1, name + ": mono");
+    if (samples.empty() || channels != 1) {
         check(false, name + ": has samples");
-        return;
+        return {};
     }
-    int peak = 0;
+    // An offset wastes headroom and clicks when the sound starts or is halted.
+    double sum = 0.0;
     for (int16_t s : samples)
-        peak = std::max(peak, std::abs(int(s)));
-    check(peak < 32767, name + ": peak below full scale");
-    check(peak > 32767 / 8, name + ": loud enough to hear");
+        sum += s;
+    check(std::abs(sum / double(samples.size())) <= 0.002 * kFullScale,
+          name + ": mean within 0.2 % of full scale");
     const int quiet = 64; // fades leave no click at either end
     check(std::abs(int(samples.front())) <= quiet, name + ": starts at silence");
     check(std::abs(int(samples.back())) <= quiet, name + ": ends at silence");
     double seconds = double(samples.size()) / channels / 44100.0;
     check(seconds >= bounds.minSeconds && seconds <= bounds.maxSeconds,
           name + ": duration within bounds");
+    return samples;
+}
+
+const char* const kMarchSteps[] = {"move1.wav", "move2.wav"};
+const char* const kHits[] = {"hit1.wav", "hit2.wav", "ouch.wav"};
+
+// SDL_mixer adds its channels and clips the sum at full scale; sounds that start together line
+// up sample for sample.
+void checkMix(const std::map<std::string, Samples>& sounds)
+{
+    // Eight channels, and eight copies of one sound can start on the same sample: a row of rain
+    // bombs hits a bunker block by block within one frame.
+    int loudest = 0;
+    for (const auto& s : sounds)
+        loudest = std::max(loudest, peakOf(s.second));
+    check(8 * loudest < kFullScale, "eight sounds at once stay below full scale");
+
+    for (auto a = sounds.begin(); a != sounds.end(); ++a)
+        for (auto b = a; b != sounds.end(); ++b)
+            check(peakOfSum({&a->second, &b->second}) < kFullScale,
+                  a->first + " and " + b->first + " together stay below full scale");
+
+    // A march step drops a bomb while the player's shot hits something.
+    for (const char* step : kMarchSteps)
+        for (const char* hit : kHits)
+            check(peakOfSum({&sounds.at(step), &sounds.at("shoot2.wav"), &sounds.at("shoot.wav"),
+                             &sounds.at(hit)}) < kFullScale,
+                  std::string(step) + ", shoot2.wav, shoot.wav and " + hit +
+                      " together stay below full scale");
+
+    // Balanced: each sound within 4 dB of the player's shot, so none drowns the others.
+    const double shot = decibels(loudnessOf(sounds.at("shoot.wav")));
+    for (const auto& s : sounds) {
+        const double level = decibels(loudnessOf(s.second));
+        check(std::abs(level - shot) <= 4.0, s.first + ": as loud as the shot within 4 dB");
+    }
+
+    // The sweep's hum is halted when the line is gone, 0.72 s after it starts at the fastest
+    // frame rate: it must carry the sweep until shortly before and be silent from 0.7 s.
+    const Samples& sweep = sounds.at("l2.wav");
+    const size_t silentFrom = size_t(0.7 * kSampleRate);
+    int tail = 0;
+    for (size_t i = silentFrom; i < sweep.size(); ++i)
+        tail = std::max(tail, std::abs(int(sweep[i])));
+    check(decibels(tail / kFullScale) < -40.0, "l2.wav: below -40 dBFS from 0.7 s on");
+    const double hum = loudnessOf(sweep);
+    const size_t window = kSampleRate / 20;
+    for (size_t start = window; start + window <= size_t(0.55 * kSampleRate); start += window)
+        check(rmsOf(sweep, start, start + window) > hum / 2,
+              "l2.wav: carries the sweep at " + std::to_string(start * 1000 / kSampleRate) +
+                  " ms");
 }
 
 } // namespace
@@ -514,8 +626,14 @@ int main(int argc, char** argv)
     checkSprites(dir);
     checkFont(dir);
     checkTitle(dir);
+    std::map<std::string, Samples> sounds;
     for (const SoundBounds& s : kSounds)
-        checkSound(dir, s);
+        sounds[s.file] = checkSound(dir, s);
+    bool allRead = true;
+    for (const auto& s : sounds)
+        allRead = allRead && !s.second.empty();
+    if (allRead)
+        checkMix(sounds);
     if (failures)
         std::printf("%d check(s) failed\n", failures);
     else
