@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -218,9 +219,9 @@ bool loadPng(const std::string& path, Picture& pic)
     const std::string name = path.substr(path.find_last_of('/') + 1);
     std::vector<uint8_t> d = readFile(path);
     const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    check(d.size() > 8 && std::equal(signature, signature + 8, d.begin()),
-          name + ": PNG signature");
-    if (failures)
+    const bool isPng = d.size() > 8 && std::equal(signature, signature + 8, d.begin());
+    check(isPng, name + ": PNG signature");
+    if (!isPng)
         return false;
     std::vector<uint8_t> idat;
     bool sawHeader = false, sawEnd = false;
@@ -381,6 +382,69 @@ void checkSprites(const std::string& dir)
         check(!sameContent(pic, cellNamed(pic, pair[0]), cellNamed(pic, pair[1])),
               std::string("sprites.png: ") + pair[0] + " differs from " + pair[1]);
 
+    // Beams are stretched fifteenfold down the screen: one row repeated shows no bands. Across,
+    // 128 texels make 32 units, so runs of four equal texels mirrored about the centre keep the
+    // profile clean and symmetric at every whole scale.
+    Rect beam = cellNamed(pic, "tall beam");
+    bool sameRows = true, runsOfFour = true, mirrored = true;
+    for (int y = beam.y; y < beam.y + beam.h; ++y)
+        for (int x = beam.x; x < beam.x + beam.w; ++x) {
+            sameRows = sameRows && pic.pixel(x, y) == pic.pixel(x, beam.y);
+            runsOfFour = runsOfFour && pic.pixel(x, y) == pic.pixel(x - (x - beam.x) % 4, y);
+            mirrored = mirrored && pic.pixel(x, y) == pic.pixel(2 * beam.x + beam.w - 1 - x, y);
+        }
+    check(sameRows, "sprites.png: tall beam rows are identical");
+    check(runsOfFour, "sprites.png: tall beam columns come in runs of four texels");
+    check(mirrored, "sprites.png: tall beam is symmetric");
+
+    // Nine sweep segments of two widths stand side by side: where they meet, one segment's last
+    // column faces the next one's first.
+    Rect sweep = cellNamed(pic, "sweep segment");
+    bool endsMatch = true;
+    for (int y = sweep.y; y < sweep.y + sweep.h; ++y)
+        endsMatch = endsMatch && pic.pixel(sweep.x, y) == pic.pixel(sweep.x + sweep.w - 1, y);
+    check(endsMatch, "sprites.png: sweep segment end columns match");
+    check(opaqueCount(pic, {sweep.x, sweep.y, 1, sweep.h}, 255) > 0,
+          "sprites.png: sweep segment's core reaches its ends");
+
+    // The arch's middle columns sit half a block higher than the others, so a block's top half
+    // must match its bottom half for the blocks to join without seams.
+    Rect block = cellNamed(pic, "bunker block");
+    check(sameContent(pic, {block.x, block.y, block.w, block.h / 2},
+                      {block.x, block.y + block.h / 2, block.w, block.h / 2}),
+          "sprites.png: bunker block's halves match");
+
+    // The shield is drawn twice as high as the alien over its centre at every size, and both
+    // cells have 8 x 4 texels per unit: alien texel (x, y) lies under shield texel (x, y + 16).
+    Rect shieldCell = cellNamed(pic, "shield");
+    for (const char* frame : {"alien slow 1", "alien slow 2", "alien fast 1", "alien fast 2"}) {
+        Rect alien = cellNamed(pic, frame);
+        int uncovered = 0;
+        for (int y = 0; y < alien.h; ++y)
+            for (int x = 0; x < alien.w; ++x)
+                uncovered += pic.alpha(alien.x + x, alien.y + y) > 0 &&
+                             pic.alpha(shieldCell.x + x, shieldCell.y + alien.h / 2 + y) == 0;
+        check(uncovered == 0, std::string("sprites.png: the shield covers ") + frame);
+    }
+
+    // Characters need an edge that shows against the black screen, not one that melts into it.
+    for (const char* character : {"cannon", "alien slow 1", "alien slow 2", "alien fast 1",
+                                  "alien fast 2", "small satellite", "big satellite"}) {
+        Rect r = cellNamed(pic, character);
+        int dark = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                if (pic.alpha(x, y) == 0)
+                    continue;
+                bool edge = x == r.x || y == r.y || x == r.x + r.w - 1 || y == r.y + r.h - 1 ||
+                            pic.alpha(x - 1, y) == 0 || pic.alpha(x + 1, y) == 0 ||
+                            pic.alpha(x, y - 1) == 0 || pic.alpha(x, y + 1) == 0;
+                const uint8_t* p = &pic.rgba[(size_t(y) * pic.w + x) * 4];
+                dark += edge && std::max({p[0], p[1], p[2]}) < 96;
+            }
+        check(dark == 0, std::string("sprites.png: ") + character + " has an edge that reads on black");
+    }
+
     // The alien sits in the middle half of the shield; it must show through there.
     Rect shield = cellNamed(pic, "shield");
     Rect middle = {shield.x + shield.w / 4, shield.y + shield.h / 4, shield.w / 2, shield.h / 2};
@@ -441,6 +505,24 @@ void checkTitle(const std::string& dir)
         check(opaqueCount(pic, {r.x, r.y + r.h - 1, r.w, 1}) == 0,
               name + " leaves its last row clear");
     }
+    // Both banners fill their strips, leaving margins of at most a sixteenth of the won strip's
+    // height above and below (the lost strip is twice as high).
+    const int strip = pic.h / 8;
+    auto litRows = [&](int from, int to) {
+        int first = -1, last = -1;
+        for (int y = from; y < to; ++y)
+            if (opaqueCount(pic, {0, y, pic.w, 1}) > 0) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+        return std::make_pair(first - from, to - 1 - last);
+    };
+    const auto won = litRows(5 * strip, 6 * strip);
+    check(won.first >= 0 && won.first <= strip / 16 && won.second <= strip / 16,
+          "title.png: won banner fills its strip");
+    const auto lost = litRows(6 * strip, 8 * strip);
+    check(lost.first >= 0 && lost.first <= strip / 8 && lost.second <= strip / 8,
+          "title.png: lost banner fills its strip");
 }
 
 struct SoundBounds {
