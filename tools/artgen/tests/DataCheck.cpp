@@ -442,7 +442,8 @@ void checkSprites(const std::string& dir)
                 const uint8_t* p = &pic.rgba[(size_t(y) * pic.w + x) * 4];
                 dark += edge && std::max({p[0], p[1], p[2]}) < 96;
             }
-        check(dark == 0, std::string("sprites.png: ") + character + " has an edge that reads on black");
+        check(dark == 0,
+              std::string("sprites.png: ") + character + " has an edge that reads on black");
     }
 
     // The alien sits in the middle half of the shield; it must show through there.
@@ -692,8 +693,7 @@ void checkMix(const std::map<std::string, Samples>& sounds)
     const size_t window = kSampleRate / 20;
     for (size_t start = window; start + window <= size_t(0.55 * kSampleRate); start += window)
         check(rmsOf(sweep, start, start + window) > hum / 2,
-              "l2.wav: carries the sweep at " + std::to_string(start * 1000 / kSampleRate) +
-                  " ms");
+              "l2.wav: carries the sweep at " + std::to_string(start * 1000 / kSampleRate) + " ms");
 }
 
 } // namespace
