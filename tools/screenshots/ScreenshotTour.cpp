@@ -27,7 +27,8 @@ const int kStillFrames = 20;
 const float kStopAimingWidth = 64;
 // The large cannon explosion is the only one with this many pieces.
 const int kCannonHitPieces = 20;
-const size_t kQuietExplosions = 3;
+const float kMiddleLeft = 80;
+const float kMiddleRight = 240;
 const float kFullWidth = 128;
 const float kSweepLineHeight = 8;
 const float kBeamHeight = 240;
@@ -39,10 +40,11 @@ const float kSweepLineY = 110;
 
 const SDLKey kGameKeys[] = {SDLK_SPACE, SDLK_LEFT, SDLK_RIGHT, SDLK_LSHIFT, SDLK_RETURN};
 
-// A fresh large cannon explosion with little else flying about, so that it stands out.
+// A large cannon explosion away from the screen's sides and clear of any beam.
 bool cannonHitShowing(const PlayScene& play)
 {
-    if (play.explosions.size() > kQuietExplosions || !play.alien->beams.empty()) {
+    const float x = play.cannon->x;
+    if (!play.alien->beams.empty() || x < kMiddleLeft || x > kMiddleRight) {
         return false;
     }
     for (const Shatter* explosion : play.explosions) {
@@ -109,19 +111,32 @@ bool ScreenshotTour::run()
         return false;
     }
 
-    // Aimed shots until the second grow, then none: the alien marches down and lands. The
-    // march and a cannon hit come early in it, while the bunkers are still whole. The player
+    // The landed game gives the march and usually the cannon hit while the bunkers are still
+    // whole; the won game the full-size alien and, by then, worn bunkers. In both the player
     // holds fire through every rain: a tenth hit there would cut the sweep short and leave its
     // line frozen across later pictures.
-    std::vector<Moment> landedMoments = {
-        {"march",
+    std::vector<Moment> moments = {
+        {"march", Game::Landed,
          [](const PlayScene& play) {
              return play.alien->pattern == 1 && play.alien->shieldTimer <= 0 &&
                     !play.alien->bombs.empty() && play.shots.size() >= 2;
          },
          0, 0, false},
-        {"cannon-hit", cannonHitShowing, 4, 0, false},
+        {"cannon-hit", Game::Either, cannonHitShowing, 6, 0, false},
+        {"orbit", Game::Won,
+         [](const PlayScene& play) {
+             const Alien& alien = *play.alien;
+             return alien.width >= kFullWidth && alien.satellites.size() >= 5 &&
+                    alien.beams.empty();
+         },
+         40, 0, false},
+        {"rain", Game::Won, [](const PlayScene& play) { return raining(*play.alien); }, 0, 0,
+         false},
+        {"sweep", Game::Won, [](const PlayScene& play) { return sweeping(*play.alien); }, 0, 0,
+         false},
     };
+
+    // Aimed shots until the second grow, then none: the alien marches down and lands.
     AimingPlayer untilGrown;
     bool stopped = false;
     const Player landing = [&untilGrown, &stopped](const PlayScene& play, SyntheticInput& keys) {
@@ -132,24 +147,12 @@ bool ScreenshotTour::run()
             untilGrown.act(play, keys);
         }
     };
-    if (!startGame() || !playGame(landing, landedMoments) ||
+    if (!startGame() || !playGame(Game::Landed, landing, moments) ||
         !photographGameOver("game-over-landed") || !leaveGameOver()) {
         return false;
     }
 
-    // Aimed shots until the alien is defeated, again holding fire through the rain; it reaches
-    // its full size before the end, and the bunkers are worn by then.
-    std::vector<Moment> wonMoments = {
-        {"orbit",
-         [](const PlayScene& play) {
-             const Alien& alien = *play.alien;
-             return alien.width >= kFullWidth && alien.satellites.size() >= 5 &&
-                    alien.beams.empty();
-         },
-         40, 0, false},
-        {"rain", [](const PlayScene& play) { return raining(*play.alien); }, 0, 0, false},
-        {"sweep", [](const PlayScene& play) { return sweeping(*play.alien); }, 0, 0, false},
-    };
+    // Aimed shots until the alien is defeated.
     AimingPlayer aiming;
     const Player winning = [&aiming](const PlayScene& play, SyntheticInput& keys) {
         if (play.alien->pattern == kRainPattern) {
@@ -158,31 +161,34 @@ bool ScreenshotTour::run()
             aiming.act(play, keys);
         }
     };
-    if (!startGame() || !playGame(winning, wonMoments) || !photographGameOver("game-over-won")) {
+    if (!startGame() || !playGame(Game::Won, winning, moments) ||
+        !photographGameOver("game-over-won")) {
         return false;
     }
 
     bool all = true;
-    for (const std::vector<Moment>* moments : {&landedMoments, &wonMoments}) {
-        for (const Moment& moment : *moments) {
-            if (!moment.taken) {
-                std::fprintf(stderr, "screenshots: the game never showed %s\n", moment.name);
-                all = false;
-            }
+    for (const Moment& moment : moments) {
+        if (!moment.taken) {
+            std::fprintf(stderr, "screenshots: the game never showed %s\n", moment.name);
+            all = false;
         }
     }
     return all;
 }
 
-bool ScreenshotTour::playGame(const Player& player, std::vector<Moment>& moments)
+bool ScreenshotTour::playGame(Game game, const Player& player, std::vector<Moment>& moments)
 {
     PlayScene* play = topAs<PlayScene>();
     if (play == nullptr) {
         std::fprintf(stderr, "screenshots: no game is running\n");
         return false;
     }
+    // A moment that came too late in the last game starts again.
+    for (Moment& moment : moments) {
+        moment.dueFrame = 0;
+    }
     SyntheticInput keys;
-    for (int n = 0; app->scenes.pendingPushes.empty(); ++n) {
+    for (int n = 1; app->scenes.pendingPushes.empty(); ++n) {
         if (n > kGameFrameLimit) {
             std::fprintf(stderr, "screenshots: the game did not end\n");
             return false;
@@ -196,7 +202,8 @@ bool ScreenshotTour::playGame(const Player& player, std::vector<Moment>& moments
             return false;
         }
         for (Moment& moment : moments) {
-            if (moment.taken || play->phase != Playing) {
+            if (moment.taken || play->phase != Playing ||
+                (moment.game != game && moment.game != Game::Either)) {
                 continue;
             }
             if (moment.dueFrame == 0 && moment.ready(*play)) {

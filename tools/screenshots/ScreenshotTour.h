@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class App;
 class PlayScene;
@@ -29,9 +30,12 @@ public:
     bool run();
 
 private:
-    // A moment of a game worth a picture, taken `delayFrames` frames after `ready` first holds.
+    enum class Game { Landed, Won, Either };
+    // A moment worth a picture, taken `delayFrames` frames after `ready` first holds in a game
+    // of the kind named.
     struct Moment {
         const char* name;
+        Game game;
         std::function<bool(const PlayScene&)> ready;
         int delayFrames;
         int dueFrame;
@@ -39,7 +43,7 @@ private:
     };
     using Player = std::function<void(const PlayScene&, SyntheticInput&)>;
 
-    bool playGame(const Player& player, std::vector<Moment>& moments);
+    bool playGame(Game game, const Player& player, std::vector<Moment>& moments);
     bool startGame();
     bool leaveGameOver();
     bool photographTitle();

@@ -10,3 +10,6 @@ cmake -S . -B build -DMORBLECK_TESTS=ON >/dev/null
 cmake --build build --target morbleck_screenshots -j "$(nproc)"
 # The game reads data/ relative to its working directory.
 ./build/morbleck_screenshots docs/screenshots
+# The player writes plain PNGs; ImageMagick packs them losslessly, without dates, for the
+# repository.
+mogrify -strip -define png:compression-level=9 docs/screenshots/*.png
