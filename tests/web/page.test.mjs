@@ -331,17 +331,21 @@ test('Right moves the cannon', async () => {
 
 test('Alt+Enter shows the game full screen at a whole scale, and back; never a blank canvas',
      async () => {
-  await pressAltEnter();
-  const full = await waitFor(() => page.evaluate(() => {
+  const canvasBox = () => page.evaluate(() => {
     const canvas = document.getElementById('canvas');
     const box = canvas.getBoundingClientRect();
-    return document.fullscreenElement && document.fullscreenElement.contains(canvas) &&
-           box.width === 1280 ? { left: box.left, top: box.top, width: box.width,
-                                   height: box.height } : null;
-  }), 3000);
-  assert.ok(full, 'the canvas did not go full screen at twice its size');
+    return { fullscreen: document.fullscreenElement !== null &&
+                         document.fullscreenElement.contains(canvas),
+             left: box.left, top: box.top, width: box.width, height: box.height };
+  });
+  await pressAltEnter();
   // 1300 x 1000 holds the canvas twice: 1280 x 960, centred.
-  assert.deepEqual(full, { left: 10, top: 20, width: 1280, height: 960 });
+  const fullBox = { fullscreen: true, left: 10, top: 20, width: 1280, height: 960 };
+  const full = await waitFor(async () => {
+    const box = await canvasBox();
+    return box.fullscreen && box.width === fullBox.width ? box : null;
+  }, 3000);
+  assert.deepEqual(full || (await canvasBox()), fullBox);
   await sleep(300);
   const screen = Picture.fromPng(Buffer.from(await page.screenshot()));
   await keep('fullscreen', screen);
@@ -360,11 +364,13 @@ test('Alt+Enter shows the game full screen at a whole scale, and back; never a b
                0, 'black to the left of the canvas');
 
   await pressAltEnter();
-  const back = await waitFor(() => page.evaluate(() => {
-    const box = document.getElementById('canvas').getBoundingClientRect();
-    return !document.fullscreenElement && box.width === 640 ? box.width : null;
-  }), 3000);
-  assert.ok(back, 'the canvas did not come back from full screen at 640 x 480');
+  const back = await waitFor(async () => {
+    const box = await canvasBox();
+    return !box.fullscreen && box.width === kCanvasWidth ? box : null;
+  }, 3000);
+  assert.deepEqual({ ...(back || (await canvasBox())), left: 0, top: 0 },
+                   { fullscreen: false, left: 0, top: 0, width: kCanvasWidth,
+                     height: kCanvasHeight });
   // The cannon has moved on from its start, where the play field check looks for it.
   const picture = await waitFor(async () => {
     const shot = await canvasPicture();
