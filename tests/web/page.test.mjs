@@ -98,7 +98,7 @@ async function canvasPicture() {
   return Picture.fromPng(Buffer.from(await canvas.screenshot()));
 }
 
-async function keep(name, picture) {
+function keep(name, picture) {
   fs.mkdirSync(shotsDir, { recursive: true });
   picture.savePng(path.join(shotsDir, `${name}.png`));
 }
@@ -208,12 +208,14 @@ test('the title screen is the desktop game\'s, pixel for pixel, border included'
     return natives.some((native) => native.countDifferent(last) === 0);
   }, 15000);
   const loadMs = Date.now() - started;
-  await keep('title', last);
+  keep('title', last);
   assert.ok(matched, 'no screenshot of the canvas matched the desktop title screen; the nearest ' +
             `differs in ${Math.min(...natives.map((n) => n.countDifferent(last)))} pixels ` +
             `(kept in ${shotsDir}/title.png)`);
-  t.diagnostic(`from navigation to the title: ${loadMs} ms (screenshots every ${kPollMs} ms)`);
-  console.log(`MORBLECK_WEB_LOAD_MS=${loadMs}`);
+  // A figure for the record, not a condition: it depends on the machine and its load.
+  const figure = `from navigation to the title: ${loadMs} ms (screenshots every ${kPollMs} ms)`;
+  t.diagnostic(figure);
+  fs.writeFileSync(path.join(shotsDir, 'load-time.txt'), `${figure}\n`);
 });
 
 test('the page: name, keys, a crisp canvas with the focus, no loading bar left', async () => {
@@ -279,7 +281,7 @@ test('Space starts a game: bunkers, cannon, health bar and score, without scroll
     return missing.length === 0 ? picture : null;
   });
   assert.ok(started, `the play field did not appear; missing: ${missing.join(', ')}`);
-  await keep('play', started);
+  keep('play', started);
   assert.deepEqual(await scrolling(), { scrollY: 0, keysLetThrough: [] });
 });
 
@@ -300,7 +302,7 @@ test('Space fires a white shot that rises', async () => {
     return shotCentreY(picture) !== null ? picture : null;
   });
   assert.ok(first, 'no white shot in the cannon\'s column');
-  await keep('shot', first);
+  keep('shot', first);
   const firstY = shotCentreY(first);
   const later = await waitFor(async () => {
     const y = shotCentreY(await canvasPicture());
@@ -348,7 +350,7 @@ test('Alt+Enter shows the game full screen at a whole scale, and back; never a b
   assert.deepEqual(full || (await canvasBox()), fullBox);
   await sleep(300);
   const screen = Picture.fromPng(Buffer.from(await page.screenshot()));
-  await keep('fullscreen', screen);
+  keep('fullscreen', screen);
   // Every logical unit is now 4 x 4 pixels: the bunkers are there, the border is white and
   // 4 pixels wide along the canvas's edges, and the margins around the canvas are black.
   const scaled = new Picture({ width: 1280, height: 960, data: Buffer.alloc(1280 * 960 * 4) });
