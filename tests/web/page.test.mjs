@@ -403,3 +403,30 @@ test('Escape ends the game; the page says so and offers to play again', async ()
 test('the console and the network reported no errors', () => {
   assert.deepEqual(problems, []);
 });
+
+test('a game that stops with an error says why on the page', async () => {
+  // The title image goes missing between loading and the game's start, as a damaged file
+  // would; the game's own message must reach the page, and no frozen frame stay behind.
+  const failing = await browser.newPage();
+  await failing.evaluateOnNewDocument(() => {
+    let module;
+    Object.defineProperty(window, 'Module', {
+      configurable: true,
+      get() { return module; },
+      set(value) {
+        module = value;
+        module.onRuntimeInitialized = () => {
+          delete module.preloadedImages['/data/img/title.png'];
+        };
+      },
+    });
+  });
+  await failing.goto(pageUrl);
+  const text = await waitFor(() => failing.evaluate(() => {
+    const ended = document.getElementById('ended');
+    return !ended.hidden && document.getElementById('canvas').hidden ? ended.innerText : null;
+  }), 15000);
+  await failing.close();
+  assert.match(text || '(no end message)',
+               /The game stopped: \.\/data\/img\/title\.png missing or corrupt\./);
+});
