@@ -18,7 +18,8 @@ const int32_t kUnresolvedTexture = -1;
 void bindTexture(GLFunctions& gl, GLuint texture)
 {
 #ifdef __EMSCRIPTEN__
-    // WebGL samples a missing texture as black, not as no texture: switch texturing off instead.
+    // WebGL samples a missing texture as black, not as no texture: switch texturing off instead
+    // (directly: the table holds only what the desktop needs).
     if (texture == 0) {
         glDisable(GL_TEXTURE_2D);
     } else {

@@ -314,11 +314,16 @@ test('Space fires a white shot that rises', async () => {
   assert.ok(isWhite(first.at(x, Math.round(firstY))), 'the shot is white');
   const soundsAfter = (await audioState()).soundsStarted;
   assert.ok(soundsAfter > soundsBefore, 'the shot sound started');
-  // Nor may the other keys that scroll a page.
+  // Nor may the other keys that scroll a page, nor the key that brings the focus back to the
+  // game from elsewhere on the page.
   for (const key of ['ArrowDown', 'ArrowUp', 'Enter', 'Space']) {
     await holdKeyUntil(key, async () => false, 100);
   }
+  await page.evaluate(() => document.activeElement.blur());
+  await holdKeyUntil('ArrowDown', async () => false, 100);
   assert.deepEqual(await scrolling(), { scrollY: 0, keysLetThrough: [] });
+  assert.ok(await page.evaluate(() => document.activeElement.id === 'canvas'),
+            'a key gives the canvas the focus');
 });
 
 test('Right moves the cannon', async () => {
