@@ -10,6 +10,8 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev
   xvfb xauth xfonts-base libgl1 libglx-mesa0 libgl1-mesa-dri libx11-dev libxtst-dev imagemagick
+  # The install tests: packing (dpkg-shlibdeps), unpacking and checking the package and its files.
+  dpkg-dev lintian desktop-file-utils appstream mandoc
 )
 
 # What the browser build and its tests need: Emscripten (which brings Node), Python for serving

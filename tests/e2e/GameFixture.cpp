@@ -101,7 +101,8 @@ std::string GameFixture::repositoryRoot()
 bool GameFixture::launch(const LaunchOptions& options)
 {
     ChildProcess::Options child;
-    child.argv = {MORBLECK_BINARY};
+    child.argv =
+        options.command.empty() ? std::vector<std::string>{MORBLECK_BINARY} : options.command;
     child.workingDirectory =
         options.workingDirectory.empty() ? repositoryRoot() : options.workingDirectory;
     child.environment = currentEnvironment(kControlledVariables);
@@ -114,13 +115,13 @@ bool GameFixture::launch(const LaunchOptions& options)
         child.environment[name] = value;
     child.stdoutPath = temp->file("game.out");
     child.stderrPath = temp->file("game.err");
-    if (!std::filesystem::exists(MORBLECK_BINARY)) {
-        ADD_FAILURE() << "the game binary " << MORBLECK_BINARY << " does not exist";
+    if (!std::filesystem::exists(child.argv[0])) {
+        ADD_FAILURE() << "the program " << child.argv[0] << " does not exist";
         return false;
     }
     game = std::make_unique<ChildProcess>(child);
     if (!game->started()) {
-        ADD_FAILURE() << "cannot start " << MORBLECK_BINARY << ": " << game->launchError();
+        ADD_FAILURE() << "cannot start " << child.argv[0] << ": " << game->launchError();
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ScreenLayout.h"
 #include "support/ChildProcess.h"
@@ -17,6 +18,9 @@
 
 // How to start one game process.
 struct LaunchOptions {
+    // Empty: the game binary of this build. Otherwise the program to run and its arguments,
+    // such as an installed launcher.
+    std::vector<std::string> command;
     // Empty: the repository root, whose data/ the game reads.
     std::string workingDirectory;
     // Empty: the suite's X server. A value is used as DISPLAY as it is.
@@ -77,6 +81,8 @@ protected:
     std::string gameStdout() const;
     std::string describeGame() const;
 
+    // The game's process id; -1 before a launch.
+    pid_t gameId() const { return game ? game->id() : -1; }
     XSession& x() { return *session; }
     const std::string& scratch() const { return temp->path(); }
     Window window() const { return gameWindow; }

@@ -1,8 +1,10 @@
-# artgen: generates data/img and data/snd, with tests that keep data/ in step with the generator.
+# artgen: generates data/img, data/snd and packaging/icons, with tests that keep them in step.
 # Included from the root CMakeLists.txt.
 
 set(ARTGEN_DIR ${CMAKE_CURRENT_LIST_DIR})
 get_filename_component(ARTGEN_DATA_DIR "${ARTGEN_DIR}/../../data" ABSOLUTE)
+# The desktop icons, drawn from the sprites, are committed with the packaging files.
+get_filename_component(ARTGEN_ICON_DIR "${ARTGEN_DIR}/../../packaging/icons" ABSOLUTE)
 
 add_executable(artgen
   ${ARTGEN_DIR}/main.cpp
@@ -12,6 +14,7 @@ add_executable(artgen
   ${ARTGEN_DIR}/FontArt.cpp
   ${ARTGEN_DIR}/Sprites.cpp
   ${ARTGEN_DIR}/Title.cpp
+  ${ARTGEN_DIR}/Icons.cpp
   ${ARTGEN_DIR}/PngWriter.cpp
   ${ARTGEN_DIR}/Synth.cpp
   ${ARTGEN_DIR}/Sounds.cpp
@@ -35,6 +38,7 @@ if(NOT DEFINED MORBLECK_TESTS OR MORBLECK_TESTS)
       -DARTGEN=$<TARGET_FILE:artgen>
       -DOUT_DIR=${CMAKE_CURRENT_BINARY_DIR}/artgen-output
       -DDATA_DIR=${ARTGEN_DATA_DIR}
+      -DICON_DIR=${ARTGEN_ICON_DIR}
       -P ${ARTGEN_DIR}/CompareOutput.cmake)
 
   # The committed files must be loadable by the game and fit their uses.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Font.h"
+#include "Icons.h"
 #include "PngWriter.h"
 #include "Sounds.h"
 #include "Sprites.h"
@@ -24,8 +25,8 @@ bool save(const std::string& path, const std::vector<uint8_t>& bytes)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: artgen <outdir>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: artgen <outdir> [<icondir>]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -38,5 +39,14 @@ int main(int argc, char** argv)
     ok = save(out + "/img/title.png", encodePng(makeTitle())) && ok;
     for (const SoundFile& sound : makeSounds())
         ok = save(out + "/snd/" + sound.name, encodeWav(sound.samples)) && ok;
+    // The desktop icons live with the packaging files, away from the data the game reads.
+    if (argc == 3) {
+        const std::string icons = argv[2];
+        std::filesystem::create_directories(icons, error);
+        for (const IconFile& icon : makeIcons(makeSprites())) {
+            std::string name = "/morbleck-" + std::to_string(icon.size) + ".png";
+            ok = save(icons + name, encodePng(icon.image)) && ok;
+        }
+    }
     return ok ? 0 : 1;
 }

@@ -1,0 +1,129 @@
+# Installing and packing Morbleck: where `cmake --install` puts each file, and the DEB and TGZ
+# packages that CPack makes of that tree. Included from the root CMakeLists.txt.
+
+include(GNUInstallDirs)
+
+set(MORBLECK_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(MORBLECK_APP_ID org.morbleck.morbleck)
+set(MORBLECK_RELEASE_DATE 2026-12-15)
+set(MORBLECK_MAINTAINER "The Morbleck developers <developers@morbleck.invalid>"
+  CACHE STRING "Maintainer of the Debian package, as \"Name <address>\"")
+set(MORBLECK_ICON_SIZES 32 48 64 128 256)
+
+# --- where things go ------------------------------------------------------------
+# Debian keeps games' commands in /usr/games and their data in /usr/share/games; any other
+# prefix gets the ordinary layout. The real binary stays off PATH: only the launcher starts it,
+# in the folder that holds the data.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(MORBLECK_INSTALL_LAUNCHERDIR games)
+  set(MORBLECK_INSTALL_GAMEDIR ${CMAKE_INSTALL_DATADIR}/games/morbleck)
+else()
+  set(MORBLECK_INSTALL_LAUNCHERDIR ${CMAKE_INSTALL_BINDIR})
+  set(MORBLECK_INSTALL_GAMEDIR ${CMAKE_INSTALL_DATADIR}/morbleck)
+endif()
+set(MORBLECK_INSTALL_PROGRAMDIR ${CMAKE_INSTALL_LIBEXECDIR}/morbleck)
+set(MORBLECK_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/morbleck)
+
+foreach(dir LAUNCHERDIR GAMEDIR PROGRAMDIR)
+  if(IS_ABSOLUTE "${MORBLECK_INSTALL_${dir}}")
+    set(MORBLECK_FULL_${dir} "${MORBLECK_INSTALL_${dir}}")
+  else()
+    set(MORBLECK_FULL_${dir} "${CMAKE_INSTALL_PREFIX}/${MORBLECK_INSTALL_${dir}}")
+  endif()
+endforeach()
+set(MORBLECK_FULL_PROGRAM "${MORBLECK_FULL_PROGRAMDIR}/morbleck")
+
+# --- files made from templates ---------------------------------------------------
+set(MORBLECK_PACKAGING_OUT ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+
+# The launcher finds the game relative to itself, so the installed tree can be moved.
+file(RELATIVE_PATH MORBLECK_LAUNCHER_TO_GAMEDIR "${MORBLECK_FULL_LAUNCHERDIR}"
+  "${MORBLECK_FULL_GAMEDIR}")
+file(RELATIVE_PATH MORBLECK_LAUNCHER_TO_PROGRAM "${MORBLECK_FULL_LAUNCHERDIR}"
+  "${MORBLECK_FULL_PROGRAM}")
+configure_file(${MORBLECK_PACKAGING_DIR}/morbleck.in ${MORBLECK_PACKAGING_OUT}/morbleck @ONLY)
+
+configure_file(${MORBLECK_PACKAGING_DIR}/morbleck.metainfo.xml.in
+  ${MORBLECK_PACKAGING_OUT}/${MORBLECK_APP_ID}.metainfo.xml @ONLY)
+
+# The copyright file in Debian's format carries the notice and the text of LICENSE, each line
+# of the text indented and blank lines written as " .".
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" notice "${licence}")
+set(MORBLECK_COPYRIGHT "${CMAKE_MATCH_1}")
+string(FIND "${licence}" "Permission is hereby granted" start)
+string(SUBSTRING "${licence}" ${start} -1 licence)
+string(STRIP "${licence}" licence)
+string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REPLACE "\n" "\n " licence "${licence}")
+set(MORBLECK_LICENSE_TEXT " ${licence}")
+configure_file(${MORBLECK_PACKAGING_DIR}/copyright.in ${MORBLECK_PACKAGING_OUT}/copyright @ONLY)
+
+# The manual page and the changelog are installed compressed, as Debian wants them: gzip at
+# its best compression and without a time stamp, so the bytes do not depend on the build time.
+configure_file(${MORBLECK_PACKAGING_DIR}/morbleck.6.in ${MORBLECK_PACKAGING_OUT}/morbleck.6 @ONLY)
+configure_file(${MORBLECK_PACKAGING_DIR}/changelog ${MORBLECK_PACKAGING_OUT}/changelog COPYONLY)
+foreach(name morbleck.6 changelog)
+  add_custom_command(OUTPUT ${MORBLECK_PACKAGING_OUT}/${name}.gz
+    COMMAND gzip -9 -n -f -k ${name}
+    DEPENDS ${MORBLECK_PACKAGING_OUT}/${name}
+    WORKING_DIRECTORY ${MORBLECK_PACKAGING_OUT}
+    COMMENT "Compressing ${name}")
+endforeach()
+add_custom_target(morbleck_packaging_files ALL
+  DEPENDS ${MORBLECK_PACKAGING_OUT}/morbleck.6.gz ${MORBLECK_PACKAGING_OUT}/changelog.gz)
+
+# --- install rules -----------------------------------------------------------------
+install(PROGRAMS ${MORBLECK_PACKAGING_OUT}/morbleck DESTINATION ${MORBLECK_INSTALL_LAUNCHERDIR})
+install(TARGETS morbleck RUNTIME DESTINATION ${MORBLECK_INSTALL_PROGRAMDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/img ${CMAKE_SOURCE_DIR}/data/snd
+  DESTINATION ${MORBLECK_INSTALL_GAMEDIR}/data
+  FILES_MATCHING PATTERN "*.png" PATTERN "*.wav")
+
+install(FILES ${MORBLECK_PACKAGING_DIR}/morbleck.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size IN LISTS MORBLECK_ICON_SIZES)
+  install(FILES ${MORBLECK_PACKAGING_DIR}/icons/morbleck-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    RENAME morbleck.png)
+endforeach()
+install(FILES ${MORBLECK_PACKAGING_OUT}/${MORBLECK_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${MORBLECK_PACKAGING_OUT}/morbleck.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${MORBLECK_PACKAGING_OUT}/copyright ${MORBLECK_PACKAGING_OUT}/changelog.gz
+  DESTINATION ${MORBLECK_INSTALL_DOCDIR})
+
+# --- packages ------------------------------------------------------------------------
+set(CPACK_PACKAGE_NAME morbleck)
+set(CPACK_PACKAGE_VENDOR "The Morbleck developers")
+set(CPACK_PACKAGE_CONTACT "${MORBLECK_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade shooter against one giant alien")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(CPACK_GENERATOR DEB TGZ)
+else()
+  set(CPACK_GENERATOR TGZ)
+endif()
+set(CPACK_SOURCE_GENERATOR "")
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PACKAGE_DESCRIPTION "Morbleck is a small single-player arcade shooter for the desktop. You steer
+a cannon along the bottom of the screen, behind four bunkers, and shoot one
+large alien that marches, grows, circles behind its satellites and sweeps
+the screen. Every tenth hit sends it on to its next attack. There are no
+lives: the score counts shots, hits and the bombs you take.
+
+The game is played with the keyboard in a window or at full screen.")
+# The DEB generator installs under its own prefix; the tree must have been laid out for it.
+set(CPACK_MORBLECK_CONFIGURED_PREFIX "${CMAKE_INSTALL_PREFIX}")
+set(CPACK_PROJECT_CONFIG_FILE ${MORBLECK_PACKAGING_DIR}/CPackOptions.cmake)
+include(CPack)
+
+if(MORBLECK_TESTS)
+  include(${CMAKE_SOURCE_DIR}/tests/install/InstallTests.cmake)
+endif()
