@@ -14,6 +14,13 @@ TEST_PACKAGES=(
   dpkg-dev lintian desktop-file-utils appstream mandoc
 )
 
+# What the browser build and its tests need: Emscripten (which brings Node), Python for serving
+# the page, Debian's Chromium for the tests. npm comes with some builds of nodejs and is its own
+# package in others; test.sh asks for it only where it is missing.
+WEB_PACKAGES=(
+  emscripten python3 chromium
+)
+
 install_missing() {
   local missing=()
   local package
