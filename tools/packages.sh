@@ -18,6 +18,13 @@ TEST_PACKAGES=(
 # library itself is unpacked from its package into the build folder, not installed.
 TEST_PACKAGES+=(libsdl2-2.0-0)
 
+# What the browser build and its tests need: Emscripten (which brings Node), Python for serving
+# the page, Debian's Chromium for the tests. npm comes with some builds of nodejs and is its own
+# package in others; test.sh asks for it only where it is missing.
+WEB_PACKAGES=(
+  emscripten python3 chromium
+)
+
 install_missing() {
   local missing=()
   local package

@@ -21,7 +21,12 @@ App::App()
       renderQueue(kRenderQueueCapacity), running(true), lastTicks(0), elapsed(0),
       returnHeldForToggle(false)
 {
+#ifdef __EMSCRIPTEN__
+    // The browser's SDL has only the later name; its table is indexed by key code all the same.
+    input.keys = SDL_GetKeyboardState(nullptr);
+#else
     input.keys = SDL_GetKeyState(nullptr);
+#endif
     std::memset(&event, 0, sizeof(event));
     scenes.push(new TitleScene(scenes));
     // Last, so that the first frame is timed from the end of construction.

@@ -6,11 +6,22 @@
 #include <cstdlib>
 #include <ctime>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 int main(int, char**)
 {
     std::srand(unsigned(std::time(nullptr)));
-    App app;
-    while (app.step()) {
+    {
+        App app;
+        while (app.step()) {
+        }
     }
+#ifdef __EMSCRIPTEN__
+    // Once the frame loop has slept in the browser, main's return reaches no one: the page
+    // learns of the end only from an exit, which the pending sleeps would otherwise put off.
+    emscripten_force_exit(0);
+#endif
     return 0;
 }

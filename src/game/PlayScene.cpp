@@ -78,12 +78,11 @@ const ExplosionKind kAlienHit[] = {
 };
 const ExplosionKind kBlockShot = {5, 0, 0, 360, 1000, 10, 3, 3};
 const ExplosionKind kBlockBombed = {5, 0, 0, 360, 1000, 10, 3, 3};
-const ExplosionKind kCannonHitSmall = {5, 0, 0, 360, 1000, 10, 3, 3};
-const ExplosionKind kCannonHitLarge = {10, 0, 0, 360, 1000, 20, 2, 2};
+// Every hit on the cannon, bomb or sweep, shows the large form: the small one, in the bunkers'
+// green, was lost among the block debris and hard to see.
+const ExplosionKind kCannonHit = {10, 0, 0, 360, 1000, 20, 2, 2};
 const ExplosionKind kBarChip = {4, 10, 0, 50, 3000, 5, 2, 2};
 const ExplosionKind kEndBurst = {7, 90, 180, 50, 3000, 10, 2, 2};
-// The one damage value that shows the large cannon explosion; the alien reports 50 and 200.
-const int kLargeCannonHitDamage = 60;
 
 const int kFireCost = 1;
 const int kHitReward = 10;
@@ -298,8 +297,7 @@ void PlayScene::checkCannonHit()
     if (alien->hitPlayer(*cannon, damage)) {
         score -= damage;
         ouchSound->play();
-        startExplosion(damage == kLargeCannonHitDamage ? kCannonHitLarge : kCannonHitSmall,
-                       cannon->x, cannon->y);
+        startExplosion(kCannonHit, cannon->x, cannon->y);
     }
 }
 

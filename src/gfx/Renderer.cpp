@@ -14,6 +14,41 @@ const GLfloat kBorderCorners[4][2] = {
 
 const int32_t kUnresolvedTexture = -1;
 
+// Texture 0 never holds an image, so what is drawn with it comes out in plain white.
+void bindTexture(GLFunctions& gl, GLuint texture)
+{
+#ifdef __EMSCRIPTEN__
+    // WebGL samples a missing texture as black, not as no texture: switch texturing off instead
+    // (directly: the table holds only what the desktop needs).
+    if (texture == 0) {
+        glDisable(GL_TEXTURE_2D);
+    } else {
+        glEnable(GL_TEXTURE_2D);
+    }
+#endif
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+#ifdef __EMSCRIPTEN__
+// Half the border line's four pixels in logical units: the page's canvas always shows the
+// logical screen at 2 pixels per unit.
+const GLfloat kBorderHalfWidth = 1.0f;
+
+// The rectangle covering the edge from `from` to `to` (which share an x or a y), widened by
+// kBorderHalfWidth on all sides so that neighbouring edges overlap at the corners.
+void emitBorderEdge(GLFunctions& gl, const GLfloat* from, const GLfloat* to)
+{
+    const GLfloat left = (from[0] < to[0] ? from[0] : to[0]) - kBorderHalfWidth;
+    const GLfloat right = (from[0] < to[0] ? to[0] : from[0]) + kBorderHalfWidth;
+    const GLfloat top = (from[1] < to[1] ? from[1] : to[1]) - kBorderHalfWidth;
+    const GLfloat bottom = (from[1] < to[1] ? to[1] : from[1]) + kBorderHalfWidth;
+    gl.glVertex2f(left, top);
+    gl.glVertex2f(right, top);
+    gl.glVertex2f(right, bottom);
+    gl.glVertex2f(left, bottom);
+}
+#endif
+
 void emitQuad(GLFunctions& gl, const Quad& quad)
 {
     const float hw = quad.width * 0.5f;
@@ -41,7 +76,7 @@ void drawQueue(RenderQueue& queue, GLFunctions& gl, TextureCache& textures)
             first->texture = int32_t(textures.get(first->textureName));
         }
         const int32_t texture = first->texture;
-        gl.glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+        bindTexture(gl, GLuint(texture));
         gl.glBegin(GL_QUADS);
         while (!queue.empty() && queue.front()->texture == texture) {
             emitQuad(gl, *queue.front());
@@ -50,11 +85,19 @@ void drawQueue(RenderQueue& queue, GLFunctions& gl, TextureCache& textures)
         gl.glEnd();
     }
 
-    // Texture 0 never holds an image, so the loop comes out in plain white.
-    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    bindTexture(gl, 0);
+#ifdef __EMSCRIPTEN__
+    // WebGL draws lines one pixel wide only, so the border's four-pixel line is drawn as one
+    // quad along each edge, kBorderHalfWidth to either side of it.
+    gl.glBegin(GL_QUADS);
+    for (int edge = 0; edge < 4; ++edge) {
+        emitBorderEdge(gl, kBorderCorners[edge], kBorderCorners[(edge + 1) % 4]);
+    }
+#else
     gl.glBegin(GL_LINE_LOOP);
     for (const auto& corner : kBorderCorners) {
         gl.glVertex2f(corner[0], corner[1]);
     }
+#endif
     gl.glEnd();
 }

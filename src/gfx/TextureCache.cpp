@@ -14,6 +14,13 @@ namespace {
 
 const char kImageDirectory[] = "./data/img/";
 
+#ifdef __EMSCRIPTEN__
+// WebGL knows no GL_CLAMP; clamping to the edge texel is what the game's cells need anyway.
+const GLfloat kWrap = GL_CLAMP_TO_EDGE;
+#else
+const GLfloat kWrap = GL_CLAMP;
+#endif
+
 // Masks under which a 32-bit pixel lies in memory as the bytes R, G, B, A.
 #if SDL_BYTEORDER == SDL_BIG_ENDIAN
 const Uint32 kRedMask = 0xFF000000, kGreenMask = 0x00FF0000, kBlueMask = 0x0000FF00,
@@ -88,8 +95,8 @@ GLuint TextureCache::load(const char* name, GLuint texture)
     gl->glBindTexture(GL_TEXTURE_2D, texture);
     gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kWrap);
+    gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kWrap);
     gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, surface->w, surface->h, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, surface->pixels);
     SDL_FreeSurface(surface);

@@ -34,11 +34,18 @@ Window::Window(int width, int height, const char* caption)
       screen(nullptr), fullscreenWidth(0), fullscreenHeight(0), windowedWidth(width),
       windowedHeight(height), swapControl(0)
 {
+#ifdef __EMSCRIPTEN__
+    // The browser's SDL sets up its keyboard in SDL_Init only, and has no library to load.
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        failVideo();
+    }
+#else
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !startedVideoDriverAccepted()) {
         failVideo();
     }
     // A missing library shows up as a refused OpenGL mode just below.
     SDL_GL_LoadLibrary(nullptr);
+#endif
     SDL_WM_SetCaption(caption, nullptr);
 
     // Read before any mode is set, while it still describes the desktop.
@@ -60,7 +67,10 @@ void Window::setVideoMode(int width, int height, Uint32 flags)
 bool Window::trySetVideoMode(int width, int height, Uint32 flags)
 {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+#ifndef __EMSCRIPTEN__
+    // The browser has no swap control: frames there are paced by the 16 ms minimum.
     SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
+#endif
     SDL_Surface* surface = SDL_SetVideoMode(width, height, kBitsPerPixel, flags);
     if (surface == nullptr) {
         std::fprintf(stderr, "Video error: %s\n", SDL_GetError());
@@ -74,7 +84,9 @@ bool Window::trySetVideoMode(int width, int height, Uint32 flags)
     textures.reloadAll();
 
     int inForce = 0;
+#ifndef __EMSCRIPTEN__
     SDL_GL_GetAttribute(SDL_GL_SWAP_CONTROL, &inForce);
+#endif
     swapControl = inForce;
     return true;
 }

@@ -1,5 +1,5 @@
 // Whole games in the real window: the scripted player on real X key events, from the title
-// through play to both game-over screens and back to the title.
+// through play to both game-over screens and back to the title, with the sound they make.
 #include "RealWindowDriver.h"
 #include "app/App.h"
 #include "e2e/ScreenLayout.h"
@@ -9,17 +9,21 @@
 #include "game/PlayScene.h"
 #include "game/SceneHarness.h"
 #include "game/TitleScene.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,6 +72,42 @@ bool titlePictureShown(const Image& image)
     return image.nonBlackFraction(kWindowed.map(kTitlePicture)) >= kTitlePictureMinShare;
 }
 
+// The mixer's buffer as the game opens the device: 2048 stereo frames of 16-bit samples at
+// 44100 Hz. The disk driver waits this long before writing each one, so it plays in real time;
+// its default of 150 ms would stretch the recording to three times the game and spread out
+// sounds that a player hears together.
+const int kMixFrames = 2048;
+const int kMixRate = 44100;
+const int kBytesPerFrame = 4;
+const int kDiskWriteDelayMs = kMixFrames * 1000 / kMixRate;
+
+// What the sound device received.
+struct Recording {
+    double seconds = 0;
+    int peak = 0;
+    long clipped = 0; // samples at full scale, where the mixer's sum was cut off
+};
+
+Recording analyseRecording(const std::string& path)
+{
+    Recording result;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes(1 << 16);
+    long samples = 0;
+    while (in.read(bytes.data(), std::streamsize(bytes.size())) || in.gcount() > 0) {
+        const std::streamsize count = in.gcount() & ~std::streamsize(1);
+        for (std::streamsize i = 0; i < count; i += 2) {
+            const int16_t s = int16_t(uint16_t(uint8_t(bytes[size_t(i)])) |
+                                      uint16_t(uint8_t(bytes[size_t(i) + 1]) << 8));
+            result.peak = std::max(result.peak, std::abs(int(s)));
+            result.clipped += s == INT16_MAX || s == INT16_MIN;
+            ++samples;
+        }
+    }
+    result.seconds = double(samples) * 2 / kBytesPerFrame / kMixRate;
+    return result;
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -93,6 +133,9 @@ class RealWindowGameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The device opens when the first game loads its sounds, and reads these then.
+        setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", std::to_string(kDiskWriteDelayMs).c_str(), 1);
         std::srand(kSeed);
         // The pattern counters outlive games; earlier tests in this process must not decide
         // where the first game's patterns start.
@@ -280,6 +323,8 @@ protected:
                app->scenes.scenes.size() == 1;
     }
 
+    TempDir scratch{"morbleck-game-audio"};
+    const std::string audioFile = scratch.file("audio.raw");
     std::unique_ptr<App> app;
     std::unique_ptr<RealWindowDriver> x;
     // The keys this fixture holds down on the X server.
@@ -295,6 +340,7 @@ protected:
 TEST_F(RealWindowGameTest, ALandedGameThenAWonGameEndOnTheirScreensAndReturnToTheTitle)
 {
     // Aimed shots until the second grow, then no more: the alien marches down and lands.
+    const auto soundOpened = std::chrono::steady_clock::now();
     ASSERT_TRUE(startGame());
     AimingPlayer untilGrown;
     bool stopped = false;
@@ -342,6 +388,16 @@ TEST_F(RealWindowGameTest, ALandedGameThenAWonGameEndOnTheirScreensAndReturnToTh
 
     ASSERT_TRUE(leaveGameOver());
     EXPECT_TRUE(waitForPicture(titlePictureShown, "title-after-won"));
+
+    // Both games as the sound device heard them: the mix must never reach full scale.
+    app.reset();
+    const double wallSeconds = secondsSince(soundOpened);
+    const Recording heard = analyseRecording(audioFile);
+    std::printf("[   INFO   ] sound: %.1f s recorded in %.1f s, peak %d, %ld samples at full "
+                "scale\n",
+                heard.seconds, wallSeconds, heard.peak, heard.clipped);
+    EXPECT_GT(heard.peak, 0) << "no sound reached the device";
+    EXPECT_EQ(heard.clipped, 0);
 }
 
 } // namespace

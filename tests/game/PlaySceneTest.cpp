@@ -379,7 +379,13 @@ TEST_F(PlaySceneTest, ExplosionsFollowTheirTableOfParameters)
              s.alien->bombs.push_back(new Projectile(160, 230, 0, 2, 1500));
              return Origin{s.cannon->x, s.cannon->y};
          },
-         5, 0, 0, 360, 1000, 10, false},
+         10, 0, 0, 360, 1000, 20, false},
+        {"cannon hit by a sweep segment",
+         [](PlaySceneTest&, PlayScene& s) {
+             s.alien->beams.push_back(new Sprite(150, 236, 32, 8, "sprites.png", 2, 16));
+             return Origin{s.cannon->x, s.cannon->y};
+         },
+         10, 0, 0, 360, 1000, 20, false},
         {"bar chip",
          [](PlaySceneTest&, PlayScene& s) {
              s.alien->hitPoints = 100;
@@ -460,10 +466,11 @@ TEST_F(PlaySceneTest, BombsAndSweepSegmentsOnTheCannonCostTheirDamage)
         }
         EXPECT_EQ(ouchSound->plays, 1);
         ASSERT_EQ(scene->explosions.size(), 1u);
-        // The small cannon explosion, started after the explosion step: not moved yet.
+        // The large cannon explosion for every hit, started after the explosion step: not
+        // moved yet.
         const Shatter& explosion = *scene->explosions.front();
-        EXPECT_EQ(explosion.count, 10);
-        expectCell(explosion, 3, 3);
+        EXPECT_EQ(explosion.count, 20);
+        expectCell(explosion, 2, 2);
         EXPECT_FLOAT_EQ(explosion.pieces[0]->x, 160.0f);
         EXPECT_FLOAT_EQ(explosion.pieces[0]->y, 236.0f);
 

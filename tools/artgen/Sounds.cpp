@@ -219,23 +219,29 @@ Samples l1()
     return s;
 }
 
-// The sweep: a steady buzzing hum that slowly sinks as the line travels down; the game halts it.
+// The sweep: a steady buzzing hum that slowly sinks as the line travels down. The line takes
+// 0.72 s at the fastest frame rate and the game halts the sound when it is gone, so the hum dies
+// away on its own just before that: a halt then cuts only silence, never a click.
 Samples l2()
 {
-    const double len = 1.15;
+    const double len = 0.7;
+    const double holdUntil = 0.56;
+    const double silentFrom = 0.68;
     Samples s(frames(len));
     Oscillator osc, upper, wobble, pwm;
     Noise noise(97);
     LowPass hiss;
     for (size_t i = 0; i < s.size(); ++i) {
-        double u = static_cast<double>(i) / s.size();
+        double t = static_cast<double>(i) / kSampleRate;
+        double u = t / len;
         double f = 90.0 * (1.0 - 0.2 * u) * (1.0 + 0.03 * sine(wobble.advance(6.0)));
         double duty = 0.5 + 0.3 * sine(pwm.advance(1.5));
         double v = saw(osc.advance(f)) * 0.5 + square(upper.advance(f * 2.0), duty) * 0.35;
         double n = noise.next();
         v += (n - hiss.run(n, 0.3)) * 0.15;
-        double env = (u < 0.02 ? u / 0.02 : 1.0) * (u > 0.9 ? (1.0 - u) / 0.1 : 1.0);
-        s[i] = v * env;
+        double attack = t < 0.02 ? t / 0.02 : 1.0;
+        double release = t < holdUntil ? 1.0 : fall((t - holdUntil) / (silentFrom - holdUntil), 2);
+        s[i] = v * attack * release;
     }
     return s;
 }
@@ -244,18 +250,22 @@ Samples l2()
 
 std::vector<SoundFile> makeSounds()
 {
+    // Loudness of the loudest 50 ms as RMS, in fractions of full scale (0.056 is -25 dBFS).
+    // The player's shot, the hits and the march carry the game and sit together; the shield's
+    // ping and the bomb whistle come often and stay a little under them; the rare events may
+    // stand out a little.
     return {
-        {"shoot.wav", finish(shoot())},
-        {"hit1.wav", finish(hit1())},
-        {"ouch.wav", finish(ouch())},
-        {"die.wav", finish(die())},
-        {"move1.wav", finish(march(110.0))},
-        {"move2.wav", finish(march(82.4))},
-        {"bang.wav", finish(bang())},
-        {"hit2.wav", finish(hit2())},
-        {"grow.wav", finish(grow())},
-        {"shoot2.wav", finish(shoot2())},
-        {"l1.wav", finish(l1())},
-        {"l2.wav", finish(l2())},
+        {"shoot.wav", finish(shoot(), 0.063)},
+        {"hit1.wav", finish(hit1(), 0.063)},
+        {"ouch.wav", finish(ouch(), 0.071)},
+        {"die.wav", finish(die(), 0.063)},
+        {"move1.wav", finish(march(110.0), 0.063)},
+        {"move2.wav", finish(march(82.4), 0.063)},
+        {"bang.wav", finish(bang(), 0.071)},
+        {"hit2.wav", finish(hit2(), 0.056)},
+        {"grow.wav", finish(grow(), 0.063)},
+        {"shoot2.wav", finish(shoot2(), 0.056)},
+        {"l1.wav", finish(l1(), 0.063)},
+        {"l2.wav", finish(l2(), 0.056)},
     };
 }

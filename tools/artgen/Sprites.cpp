@@ -1,6 +1,7 @@
 // Paints sprites.png: hand-drawn grids for the characters, shaded shapes for effects.
 #include "Sprites.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -205,18 +206,44 @@ const char* const kSparkPiece = R"(
     abba
 )";
 
-// A bunker block is 4 x 4 units; 8 x 8 art puts one art pixel per screen pixel at 640 x 480.
-const Palette kBlockPalette = {{'e', kDarkGreen}, {'E', kGreen}, {'F', kLightGreen}};
+// A bunker block is 4 x 4 units, one art pixel each. The arch's middle columns sit half a block
+// higher than the others, so the grain repeats every two units down and every block across:
+// the blocks then join into one solid mass with no seams, however many are shot away.
+const Palette kBlockPalette = {{'e', {40, 132, 60, 255}}, {'E', kGreen}, {'F', {98, 200, 96, 255}}};
 const char* const kBunkerBlock = R"(
-    FFFFFFFE
-    FEEEEEEe
-    FEEEFEEe
-    FEEEEEEe
-    FEEEEEEe
-    FEFEEEEe
-    FEEEEEEe
-    Eeeeeeee
+    EEFE
+    EeEE
+    EEFE
+    EeEE
 )";
+
+// Rim colours for the outer edge of each character: the dark outline that separates colours
+// inside a sprite would vanish against the black sky, so where it meets the sky it takes a
+// darker shade of the sprite's own colour, which still reads there.
+const Rgba kAlienRim = {104, 70, 178, 255};
+const Rgba kAngryAlienRim = {168, 44, 104, 255};
+const Rgba kCannonRim = {30, 128, 150, 255};
+const Rgba kSaucerRim = {104, 116, 150, 255};
+
+// Recolours the outline pixels that touch the transparent outside (or the picture's edge).
+Image rimmed(Image art, Rgba rim)
+{
+    const Image original = art;
+    const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int y = 0; y < art.height(); ++y)
+        for (int x = 0; x < art.width(); ++x) {
+            if (original.get(x, y) != kOutline)
+                continue;
+            for (auto& step : steps) {
+                int nx = x + step[0], ny = y + step[1];
+                if (!original.inside(nx, ny) || original.get(nx, ny).a == 0) {
+                    art.set(x, y, rim);
+                    break;
+                }
+            }
+        }
+    return art;
+}
 
 // Scales art to fill its cell exactly; a picture that does not divide its cell is a mistake.
 void place(Image& sheet, const Image& art, const CellRect& cell)
@@ -236,6 +263,31 @@ int distance2(int x, int y, int size)
     return dx * dx + dy * dy;
 }
 
+// Whether art pixel (x, y) of the 32 x 32 shield lies inside the bubble. The shield is twice as
+// high as the alien and centred on it, so the alien fills rows 8 to 23 from edge to edge: the
+// bubble keeps that band whole and closes it with a dome above and below.
+bool insideShield(int x, int y)
+{
+    if (x < 0 || y < 0 || x > 31 || y > 31)
+        return false;
+    if (y >= 8 && y <= 23)
+        return true;
+    // Half-ellipse of 16 x 8 pixels on the band, in half pixels so it stays integral.
+    int dx = 2 * x - 31, dy = y < 8 ? 2 * (8 - y) - 1 : 2 * (y - 23) - 1;
+    return dx * dx * 16 * 16 + dy * dy * 32 * 32 <= 32 * 32 * 16 * 16;
+}
+
+// Squared distance, in pixels, from (x, y) to the nearest pixel outside the bubble.
+int depthInShield(int x, int y)
+{
+    int best = 9 * 9;
+    for (int v = -8; v <= 8; ++v)
+        for (int u = -8; u <= 8; ++u)
+            if (!insideShield(x + u, y + v))
+                best = std::min(best, u * u + v * v);
+    return best;
+}
+
 // The shield: a glassy bubble with a bright rim and a faint lattice; the alien shows through.
 Image shieldArt()
 {
@@ -243,16 +295,16 @@ Image shieldArt()
     Image art(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            int d2 = distance2(x, y, size);
-            int lightSide = (31 - x) + (31 - y); // larger towards the upper left
-            Rgba c;
-            if (d2 > 31 * 31)
+            if (!insideShield(x, y))
                 continue;
-            else if (d2 > 29 * 29)
-                c = {120, 210, 255, 200};
-            else if (d2 > 26 * 26)
-                c = {200, 245, 255, static_cast<uint8_t>(lightSide > 36 ? 240 : 170)};
-            else if (d2 > 22 * 22)
+            int depth = depthInShield(x, y);
+            bool lightSide = x + y < 30; // the upper left catches the light
+            Rgba c;
+            if (depth <= 1)
+                c = {120, 210, 255, 210};
+            else if (depth <= 2)
+                c = {200, 245, 255, static_cast<uint8_t>(lightSide ? 240 : 170)};
+            else if (depth <= 9)
                 c = {100, 200, 255, 110};
             else
                 c = {80, 170, 255,
@@ -260,7 +312,7 @@ Image shieldArt()
             art.set(x, y, c);
         }
     // Glint on the upper left of the bubble.
-    const int glint[][2] = {{8, 6}, {9, 5}, {10, 5}, {7, 7}, {6, 8}, {6, 9}, {11, 4}, {5, 10}};
+    const int glint[][2] = {{7, 6}, {8, 5}, {9, 5}, {10, 4}, {6, 7}, {5, 8}, {5, 9}, {11, 4}};
     for (auto& p : glint)
         art.set(p[0], p[1], {255, 255, 255, 235});
     return art;
@@ -291,60 +343,43 @@ Image smallSatelliteArt()
     return art;
 }
 
-// Tall beam: a vertical ray, 128 x 16 texels for 32 x 240 units, so only its profile across
-// matters; the glow fades out towards the edges.
+// Tall beam: a vertical ray, 128 x 16 texels stretched over 32 x 240 units. Every row is the
+// same, so the fifteenfold stretch down the screen shows no bands; across, one art pixel per
+// unit (four texels) keeps the profile clean and symmetric at every whole scale.
 Image beamArt()
 {
-    Image art(128, 16);
-    for (int x = 0; x < 128; ++x) {
-        int d = x < 64 ? 63 - x : x - 64; // texels from the centre line
-        Rgba c;
-        if (d < 5)
-            c = {255, 255, 255, 255};
-        else if (d < 12)
-            c = {255, 150, 235, 235};
-        else if (d < 22)
-            c = {225, 70, 205, 160};
-        else if (d < 36)
-            c = {150, 40, 190, 90};
-        else if (d < 52)
-            c = {100, 30, 160, 40};
-        else
-            continue;
-        for (int y = 0; y < 16; ++y) {
-            Rgba row = c;
-            if (d >= 12 && y % 4 == 1)
-                row.a = static_cast<uint8_t>(row.a * 3 / 4); // faint scan lines
-            art.set(x, y, row);
-        }
+    const int units = 32;
+    // From the centre line outwards, one entry per unit; beyond the table the ray is clear.
+    const Rgba profile[] = {
+        {255, 255, 255, 255}, {255, 200, 245, 255}, {255, 130, 230, 235}, {230, 80, 210, 190},
+        {190, 55, 195, 140},  {170, 45, 190, 110},  {140, 38, 180, 80},   {120, 34, 170, 60},
+        {110, 30, 160, 45},   {100, 28, 150, 34},   {90, 24, 140, 24},    {80, 20, 130, 16},
+    };
+    const int reach = static_cast<int>(sizeof profile / sizeof profile[0]);
+    Image line(units, 1);
+    for (int x = 0; x < units; ++x) {
+        int d = x < units / 2 ? units / 2 - 1 - x : x - units / 2;
+        if (d < reach)
+            line.set(x, 0, profile[d]);
     }
+    Image art(128, 16);
+    art.blitScaled(line, 0, 0, 128 / units, 16);
     return art;
 }
 
-// Sweep segment: a horizontal ray 8 units high; the ends taper so neighbours read as one line.
+// Sweep segment: nine of them, 32 and 38 units wide, make one line across the screen, so every
+// column is the same and no joint or node shows however a width samples the cell. Down, one
+// art pixel per unit (two texels).
 Image sweepArt()
 {
+    // From the centre line outwards, one entry per unit; the segment is 8 units high.
+    const Rgba profile[4] = {
+        {255, 255, 255, 255}, {255, 160, 238, 245}, {225, 70, 205, 175}, {150, 40, 190, 90}};
     Image art(128, 16);
     for (int y = 0; y < 16; ++y) {
-        int d = y < 8 ? 7 - y : y - 8;
-        Rgba c;
-        if (d < 2)
-            c = {255, 255, 255, 255};
-        else if (d < 4)
-            c = {255, 150, 235, 240};
-        else if (d < 6)
-            c = {225, 70, 205, 170};
-        else
-            c = {150, 40, 190, 80};
-        for (int x = 0; x < 128; ++x) {
-            Rgba p = c;
-            int edge = x < 64 ? x : 127 - x;
-            if (edge < 4 && d >= 2)
-                p.a = static_cast<uint8_t>(p.a / 2);
-            if (d >= 2 && d < 4 && (x / 4) % 6 == 0)
-                p = {255, 230, 250, 255}; // sparks along the core
-            art.set(x, y, p);
-        }
+        int unit = y / 2;
+        int d = unit < 4 ? 3 - unit : unit - 4;
+        art.fillRect(0, y, 128, 1, profile[d]);
     }
     return art;
 }
@@ -378,11 +413,11 @@ Image barArt()
 
 Image alienArt()
 {
-    return parseMirroredGrid(kAlienSlow[0], kSpritePalette);
+    return rimmed(parseMirroredGrid(kAlienSlow[0], kSpritePalette), kAlienRim);
 }
 Image cannonArt()
 {
-    return parseMirroredGrid(kCannon, kSpritePalette);
+    return rimmed(parseMirroredGrid(kCannon, kSpritePalette), kCannonRim);
 }
 
 Image makeSprites()
@@ -395,11 +430,14 @@ Image makeSprites()
     place(sheet, parseGrid(kFirePiece, kSpritePalette), kFirePieceCell);
     place(sheet, parseGrid(kSparkPiece, kSparkPalette), kSparkPieceCell);
     place(sheet, parseGrid(kBunkerBlock, kBlockPalette), kBlockCell);
-    place(sheet, smallSatelliteArt(), kSmallSatelliteCell);
-    place(sheet, parseMirroredGrid(kBigSatellite, kSpritePalette), kBigSatelliteCell);
+    place(sheet, rimmed(smallSatelliteArt(), kSaucerRim), kSmallSatelliteCell);
+    place(sheet, rimmed(parseMirroredGrid(kBigSatellite, kSpritePalette), kSaucerRim),
+          kBigSatelliteCell);
     for (int f = 0; f < 2; ++f) {
-        place(sheet, parseMirroredGrid(kAlienSlow[f], kSpritePalette), kAlienSlowCells[f]);
-        place(sheet, parseMirroredGrid(kAlienFast[f], kSpritePalette), kAlienFastCells[f]);
+        place(sheet, rimmed(parseMirroredGrid(kAlienSlow[f], kSpritePalette), kAlienRim),
+              kAlienSlowCells[f]);
+        place(sheet, rimmed(parseMirroredGrid(kAlienFast[f], kSpritePalette), kAngryAlienRim),
+              kAlienFastCells[f]);
     }
     place(sheet, shieldArt(), kShieldCell);
     return sheet;

@@ -1,6 +1,7 @@
 // Oscillators, noise, filters and the final normalisation of the synthesizer.
 #include "Synth.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "WavWriter.h"
@@ -10,13 +11,48 @@ namespace synth {
 namespace {
 
 const double kPi = 3.14159265358979323846;
-const double kPeak = 0.7079 * 32767.0; // -3 dBFS
 const double kFadeInSeconds = 0.003;
 const double kFadeOutSeconds = 0.015;
+// One-pole high-pass at about 20 Hz: 1 - 2 pi 20 / 44100.
+const double kDcBlock = 1.0 - 2.0 * kPi * 20.0 / kSampleRate;
+// Loudness is measured over 50 ms windows, 10 ms apart.
+const size_t kLoudnessWindow = kSampleRate / 20;
+const size_t kLoudnessHop = kSampleRate / 100;
+// Peaks above this share of the ceiling are bent towards it instead of cut off.
+const double kKneeShare = 0.6;
 
 double wrap(double cycles)
 {
     return cycles - std::floor(cycles);
+}
+
+// RMS of the loudest window, as a fraction of full scale.
+double loudestRms(const std::vector<double>& samples)
+{
+    const size_t n = samples.size();
+    const size_t window = std::min(kLoudnessWindow, n);
+    double best = 0.0;
+    for (size_t start = 0; start + window <= n; start += kLoudnessHop) {
+        double energy = 0.0;
+        for (size_t i = start; i < start + window; ++i)
+            energy += samples[i] * samples[i];
+        best = std::fmax(best, energy / window);
+    }
+    return std::sqrt(best);
+}
+
+// Leaves samples below the knee alone and bends larger ones smoothly towards kCeiling, which
+// they never reach; the slope is continuous at the knee.
+double softLimit(double v)
+{
+    const double knee = kCeiling * kKneeShare;
+    const double size = std::fabs(v);
+    if (size <= knee)
+        return v;
+    const double room = kCeiling - knee;
+    const double over = (size - knee) / room;
+    const double bent = knee + room * over / (1.0 + over);
+    return v < 0 ? -bent : bent;
 }
 
 } // namespace
@@ -90,10 +126,23 @@ double LowPass::run(double x, double amount)
     return y;
 }
 
-std::vector<int16_t> finish(std::vector<double> samples)
+std::vector<int16_t> finish(std::vector<double> samples, double loudness)
 {
-    // Fade first so the peak that sets the gain is one that is actually heard.
     const size_t n = samples.size();
+    if (n == 0)
+        return {};
+
+    // Offsets come from uneven square waves and from noise through low-passes; they waste
+    // headroom and thump when a sound starts or is halted. A gentle high-pass takes them out.
+    double previousIn = 0.0, previousOut = 0.0;
+    for (double& s : samples) {
+        double out = kDcBlock * (previousOut + s - previousIn);
+        previousIn = s;
+        previousOut = out;
+        s = out;
+    }
+
+    // Fade first so the level that sets the gain is one that is actually heard.
     const size_t fadeIn = static_cast<size_t>(kFadeInSeconds * kSampleRate);
     const size_t fadeOut = static_cast<size_t>(kFadeOutSeconds * kSampleRate);
     for (size_t i = 0; i < n; ++i) {
@@ -103,14 +152,26 @@ std::vector<int16_t> finish(std::vector<double> samples)
             samples[i] *= static_cast<double>(n - 1 - i) / fadeOut;
     }
 
-    double peak = 0.0;
-    for (double s : samples)
-        peak = std::fmax(peak, std::fabs(s));
-    const double gain = peak > 0.0 ? kPeak / peak : 0.0;
+    const double rms = loudestRms(samples);
+    const double gain = rms > 0.0 ? loudness / rms : 0.0;
+    for (double& s : samples)
+        s = softLimit(s * gain);
+
+    // What the high-pass leaves of the mean goes in a smooth bump too slow to hear, which
+    // keeps both ends at silence.
+    double sum = 0.0, weights = 0.0;
+    std::vector<double> bump(n);
+    for (size_t i = 0; i < n; ++i) {
+        double w = sine(0.5 * static_cast<double>(i) / static_cast<double>(n));
+        bump[i] = w * w;
+        sum += samples[i];
+        weights += bump[i];
+    }
+    const double offset = sum / weights;
 
     std::vector<int16_t> out(n);
     for (size_t i = 0; i < n; ++i) {
-        double v = samples[i] * gain;
+        double v = (samples[i] - offset * bump[i]) * 32767.0;
         out[i] = static_cast<int16_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
     }
     return out;

@@ -128,54 +128,57 @@ void sparkle(Image& img, int cx, int cy, int arm)
     img.fillRect(cx, cy, 2, 2, kWhite);
 }
 
+// Both banners share one style: the headline at four texels per glyph pixel with a highlight,
+// a rim in a deep shade of its own colour (a dark outline would vanish on the black screen) and
+// the shadow, and a line under it at two texels per glyph pixel.
+TextStyle headline(Rgba top, Rgba bottom, Rgba rim, Rgba highlight)
+{
+    TextStyle style;
+    style.scale = 4;
+    style.top = top;
+    style.bottom = bottom;
+    style.outline = rim;
+    style.shadow = kShadow;
+    style.shadowOffset = 4;
+    style.highlight = highlight;
+    return style;
+}
+
+TextStyle byline(Rgba top, Rgba bottom, Rgba rim)
+{
+    TextStyle style;
+    style.scale = 2;
+    style.top = top;
+    style.bottom = bottom;
+    style.outline = rim;
+    return style;
+}
+
+// The won strip is half as high as the lost one, so its headline and byline fill it alone.
 void wonBanner(Image& img)
 {
-    sparkle(img, 28, kWonTop + 18, 5);
-    sparkle(img, 226, kWonTop + 18, 5);
-    sparkle(img, 12, kWonTop + 44, 2);
-    sparkle(img, 242, kWonTop + 44, 2);
-
-    TextStyle big;
-    big.scale = 3;
-    big.top = kYellow;
-    big.bottom = kGold;
-    big.outline = kOutline;
-    big.shadow = kShadow;
-    big.shadowOffset = 3;
-    big.highlight = {255, 255, 230, 255};
-    drawText(img, "YOU WIN!", kWidth / 2, kWonTop + 8, big);
-
-    TextStyle small;
-    small.scale = 2;
-    small.top = kLightGreen;
-    small.bottom = kGreen;
-    small.outline = kOutline;
-    drawText(img, "ALIEN DEFEATED", kWidth / 2, kWonTop + 40, small);
+    sparkle(img, 14, kWonTop + 20, 5);
+    sparkle(img, 240, kWonTop + 20, 5);
+    sparkle(img, 30, kWonTop + 52, 2);
+    sparkle(img, 224, kWonTop + 52, 2);
+    drawText(img, "YOU WIN!", kWidth / 2, kWonTop + 6,
+             headline(kYellow, kGold, {100, 46, 10, 255}, {255, 255, 230, 255}));
+    drawText(img, "ALIEN DEFEATED", kWidth / 2, kWonTop + 45,
+             byline(kLightGreen, kGreen, {14, 64, 32, 255}));
 }
 
 void lostBanner(Image& img)
 {
-    TextStyle big;
-    big.scale = 4;
-    big.top = {255, 120, 90, 255};
-    big.bottom = kRed;
-    big.outline = kOutline;
-    big.shadow = kShadow;
-    big.shadowOffset = 4;
-    big.highlight = {255, 210, 190, 255};
-    drawText(img, "GAME OVER", kWidth / 2, kLostTop + 8, big);
+    drawText(img, "GAME OVER", kWidth / 2, kLostTop + 8,
+             headline({255, 120, 90, 255}, kRed, {96, 16, 28, 255}, {255, 210, 190, 255}));
 
     Image alien = alienArt();
-    img.blitScaled(alien, kWidth / 2 - alien.width(), kLostTop + 46, 2, 2);
-    img.fillRect(40, kLostTop + 78, kWidth - 80, 2, kGreen);
-    img.fillRect(40, kLostTop + 80, kWidth - 80, 2, kDarkGreen);
+    img.blitScaled(alien, kWidth / 2 - alien.width(), kLostTop + 52, 2, 2);
+    img.fillRect(40, kLostTop + 84, kWidth - 80, 2, kGreen);
+    img.fillRect(40, kLostTop + 86, kWidth - 80, 2, kDarkGreen);
 
-    TextStyle small;
-    small.scale = 2;
-    small.top = kWhite;
-    small.bottom = kLilac;
-    small.outline = kOutline;
-    drawText(img, "THE ALIEN HAS LANDED", kWidth / 2, kLostTop + 94, small);
+    drawText(img, "THE ALIEN HAS LANDED", kWidth / 2, kLostTop + 104,
+             byline(kWhite, kLilac, {64, 40, 110, 255}));
 }
 
 } // namespace

@@ -4,10 +4,13 @@
 // Decodes the files with its own small PNG/zlib/WAV readers, independent of the generator's
 // encoders, so a fault in either shows up as a mismatch here.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -216,9 +219,9 @@ bool loadPng(const std::string& path, Picture& pic)
     const std::string name = path.substr(path.find_last_of('/') + 1);
     std::vector<uint8_t> d = readFile(path);
     const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    check(d.size() > 8 && std::equal(signature, signature + 8, d.begin()),
-          name + ": PNG signature");
-    if (failures)
+    const bool isPng = d.size() > 8 && std::equal(signature, signature + 8, d.begin());
+    check(isPng, name + ": PNG signature");
+    if (!isPng)
         return false;
     std::vector<uint8_t> idat;
     bool sawHeader = false, sawEnd = false;
@@ -379,6 +382,70 @@ void checkSprites(const std::string& dir)
         check(!sameContent(pic, cellNamed(pic, pair[0]), cellNamed(pic, pair[1])),
               std::string("sprites.png: ") + pair[0] + " differs from " + pair[1]);
 
+    // Beams are stretched fifteenfold down the screen: one row repeated shows no bands. Across,
+    // 128 texels make 32 units, so runs of four equal texels mirrored about the centre keep the
+    // profile clean and symmetric at every whole scale.
+    Rect beam = cellNamed(pic, "tall beam");
+    bool sameRows = true, runsOfFour = true, mirrored = true;
+    for (int y = beam.y; y < beam.y + beam.h; ++y)
+        for (int x = beam.x; x < beam.x + beam.w; ++x) {
+            sameRows = sameRows && pic.pixel(x, y) == pic.pixel(x, beam.y);
+            runsOfFour = runsOfFour && pic.pixel(x, y) == pic.pixel(x - (x - beam.x) % 4, y);
+            mirrored = mirrored && pic.pixel(x, y) == pic.pixel(2 * beam.x + beam.w - 1 - x, y);
+        }
+    check(sameRows, "sprites.png: tall beam rows are identical");
+    check(runsOfFour, "sprites.png: tall beam columns come in runs of four texels");
+    check(mirrored, "sprites.png: tall beam is symmetric");
+
+    // Nine sweep segments of two widths stand side by side: where they meet, one segment's last
+    // column faces the next one's first.
+    Rect sweep = cellNamed(pic, "sweep segment");
+    bool endsMatch = true;
+    for (int y = sweep.y; y < sweep.y + sweep.h; ++y)
+        endsMatch = endsMatch && pic.pixel(sweep.x, y) == pic.pixel(sweep.x + sweep.w - 1, y);
+    check(endsMatch, "sprites.png: sweep segment end columns match");
+    check(opaqueCount(pic, {sweep.x, sweep.y, 1, sweep.h}, 255) > 0,
+          "sprites.png: sweep segment's core reaches its ends");
+
+    // The arch's middle columns sit half a block higher than the others, so a block's top half
+    // must match its bottom half for the blocks to join without seams.
+    Rect block = cellNamed(pic, "bunker block");
+    check(sameContent(pic, {block.x, block.y, block.w, block.h / 2},
+                      {block.x, block.y + block.h / 2, block.w, block.h / 2}),
+          "sprites.png: bunker block's halves match");
+
+    // The shield is drawn twice as high as the alien over its centre at every size, and both
+    // cells have 8 x 4 texels per unit: alien texel (x, y) lies under shield texel (x, y + 16).
+    Rect shieldCell = cellNamed(pic, "shield");
+    for (const char* frame : {"alien slow 1", "alien slow 2", "alien fast 1", "alien fast 2"}) {
+        Rect alien = cellNamed(pic, frame);
+        int uncovered = 0;
+        for (int y = 0; y < alien.h; ++y)
+            for (int x = 0; x < alien.w; ++x)
+                uncovered += pic.alpha(alien.x + x, alien.y + y) > 0 &&
+                             pic.alpha(shieldCell.x + x, shieldCell.y + alien.h / 2 + y) == 0;
+        check(uncovered == 0, std::string("sprites.png: the shield covers ") + frame);
+    }
+
+    // Characters need an edge that shows against the black screen, not one that melts into it.
+    for (const char* character : {"cannon", "alien slow 1", "alien slow 2", "alien fast 1",
+                                  "alien fast 2", "small satellite", "big satellite"}) {
+        Rect r = cellNamed(pic, character);
+        int dark = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                if (pic.alpha(x, y) == 0)
+                    continue;
+                bool edge = x == r.x || y == r.y || x == r.x + r.w - 1 || y == r.y + r.h - 1 ||
+                            pic.alpha(x - 1, y) == 0 || pic.alpha(x + 1, y) == 0 ||
+                            pic.alpha(x, y - 1) == 0 || pic.alpha(x, y + 1) == 0;
+                const uint8_t* p = &pic.rgba[(size_t(y) * pic.w + x) * 4];
+                dark += edge && std::max({p[0], p[1], p[2]}) < 96;
+            }
+        check(dark == 0,
+              std::string("sprites.png: ") + character + " has an edge that reads on black");
+    }
+
     // The alien sits in the middle half of the shield; it must show through there.
     Rect shield = cellNamed(pic, "shield");
     Rect middle = {shield.x + shield.w / 4, shield.y + shield.h / 4, shield.w / 2, shield.h / 2};
@@ -439,6 +506,24 @@ void checkTitle(const std::string& dir)
         check(opaqueCount(pic, {r.x, r.y + r.h - 1, r.w, 1}) == 0,
               name + " leaves its last row clear");
     }
+    // Both banners fill their strips, leaving margins of at most a sixteenth of the won strip's
+    // height above and below (the lost strip is twice as high).
+    const int strip = pic.h / 8;
+    auto litRows = [&](int from, int to) {
+        int first = -1, last = -1;
+        for (int y = from; y < to; ++y)
+            if (opaqueCount(pic, {0, y, pic.w, 1}) > 0) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+        return std::make_pair(first - from, to - 1 - last);
+    };
+    const auto won = litRows(5 * strip, 6 * strip);
+    check(won.first >= 0 && won.first <= strip / 16 && won.second <= strip / 16,
+          "title.png: won banner fills its strip");
+    const auto lost = litRows(6 * strip, 8 * strip);
+    check(lost.first >= 0 && lost.first <= strip / 8 && lost.second <= strip / 8,
+          "title.png: lost banner fills its strip");
 }
 
 struct SoundBounds {
@@ -449,10 +534,68 @@ const SoundBounds kSounds[] = {
     {"shoot.wav", 0.05, 0.4},  {"hit1.wav", 0.05, 0.6},  {"ouch.wav", 0.1, 1.0},
     {"die.wav", 0.3, 1.2},     {"move1.wav", 0.03, 0.3}, {"move2.wav", 0.03, 0.3},
     {"bang.wav", 0.3, 1.2},    {"hit2.wav", 0.05, 0.8},  {"grow.wav", 0.2, 1.0},
-    {"shoot2.wav", 0.05, 0.6}, {"l1.wav", 0.2, 1.2},     {"l2.wav", 1.0, 1.3},
+    {"shoot2.wav", 0.05, 0.6}, {"l1.wav", 0.2, 1.2},     {"l2.wav", 0.6, 0.8},
 };
 
-void checkSound(const std::string& dir, const SoundBounds& bounds)
+const double kFullScale = 32767.0;
+const int kSampleRate = 44100;
+
+// Mono samples of one file, as SDL_mixer plays them on every channel of the device.
+using Samples = std::vector<int16_t>;
+
+int peakOf(const Samples& samples)
+{
+    int peak = 0;
+    for (int16_t s : samples)
+        peak = std::max(peak, std::abs(int(s)));
+    return peak;
+}
+
+// RMS over [from, to) as a fraction of full scale.
+double rmsOf(const Samples& samples, size_t from, size_t to)
+{
+    to = std::min(to, samples.size());
+    if (from >= to)
+        return 0.0;
+    double energy = 0.0;
+    for (size_t i = from; i < to; ++i)
+        energy += double(samples[i]) * samples[i];
+    return std::sqrt(energy / double(to - from)) / kFullScale;
+}
+
+// How loud a sound is heard: the RMS of its loudest 50 ms.
+double loudnessOf(const Samples& samples)
+{
+    const size_t window = kSampleRate / 20, hop = kSampleRate / 100;
+    double best = rmsOf(samples, 0, window);
+    for (size_t start = hop; start + window <= samples.size(); start += hop)
+        best = std::max(best, rmsOf(samples, start, start + window));
+    return best;
+}
+
+double decibels(double fraction)
+{
+    return 20.0 * std::log10(std::max(fraction, 1e-9));
+}
+
+// The largest magnitude of the sample-by-sample sum of sounds started on the same sample, as
+// SDL_mixer starts every sound asked for between two of its buffers.
+int peakOfSum(const std::vector<const Samples*>& sounds)
+{
+    size_t length = 0;
+    for (const Samples* s : sounds)
+        length = std::max(length, s->size());
+    int peak = 0;
+    for (size_t i = 0; i < length; ++i) {
+        int sum = 0;
+        for (const Samples* s : sounds)
+            sum += i < s->size() ? (*s)[i] : 0;
+        peak = std::max(peak, std::abs(sum));
+    }
+    return peak;
+}
+
+Samples checkSound(const std::string& dir, const SoundBounds& bounds)
 {
     const std::string name = bounds.file;
     std::vector<uint8_t> d = readFile(dir + "/snd/" + name);
@@ -460,7 +603,7 @@ void checkSound(const std::string& dir, const SoundBounds& bounds)
               std::string(d.begin() + 8, d.begin() + 12) == "WAVE",
           name + ": RIFF/WAVE file");
     if (d.size() < 12)
-        return;
+        return {};
     int format = 0, channels = 0, rate = 0, bits = 0;
     std::vector<int16_t> samples;
     for (size_t p = 12; p + 8 <= d.size();) {
@@ -468,7 +611,7 @@ void checkSound(const std::string& dir, const SoundBounds& bounds)
         uint32_t len = le32(&d[p + 4]);
         if (p + 8 + len > d.size()) {
             check(false, name + ": chunk " + id + " runs past the end");
-            return;
+            return {};
         }
         if (id == "fmt " && len >= 16) {
             format = le16(&d[p + 8]);
@@ -484,22 +627,73 @@ void checkSound(const std::string& dir, const SoundBounds& bounds)
     check(format == 1, name + ": PCM");
     check(rate == 44100, name + ": 44100 Hz");
     check(bits == 16, name + ": 16-bit");
-    check(channels == 1 || channels == 2, name + ": mono or stereo");
-    if (samples.empty() || channels < 1) {
+    check(channels == 1, name + ": mono");
+    if (samples.empty() || channels != 1) {
         check(false, name + ": has samples");
-        return;
+        return {};
     }
-    int peak = 0;
+    // An offset wastes headroom and clicks when the sound starts or is halted.
+    double sum = 0.0;
     for (int16_t s : samples)
-        peak = std::max(peak, std::abs(int(s)));
-    check(peak < 32767, name + ": peak below full scale");
-    check(peak > 32767 / 8, name + ": loud enough to hear");
+        sum += s;
+    check(std::abs(sum / double(samples.size())) <= 0.002 * kFullScale,
+          name + ": mean within 0.2 % of full scale");
     const int quiet = 64; // fades leave no click at either end
     check(std::abs(int(samples.front())) <= quiet, name + ": starts at silence");
     check(std::abs(int(samples.back())) <= quiet, name + ": ends at silence");
     double seconds = double(samples.size()) / channels / 44100.0;
     check(seconds >= bounds.minSeconds && seconds <= bounds.maxSeconds,
           name + ": duration within bounds");
+    return samples;
+}
+
+const char* const kMarchSteps[] = {"move1.wav", "move2.wav"};
+const char* const kHits[] = {"hit1.wav", "hit2.wav", "ouch.wav"};
+
+// SDL_mixer adds its channels and clips the sum at full scale; sounds that start together line
+// up sample for sample.
+void checkMix(const std::map<std::string, Samples>& sounds)
+{
+    // Eight channels, and eight copies of one sound can start on the same sample: a row of rain
+    // bombs hits a bunker block by block within one frame.
+    int loudest = 0;
+    for (const auto& s : sounds)
+        loudest = std::max(loudest, peakOf(s.second));
+    check(8 * loudest < kFullScale, "eight sounds at once stay below full scale");
+
+    for (auto a = sounds.begin(); a != sounds.end(); ++a)
+        for (auto b = a; b != sounds.end(); ++b)
+            check(peakOfSum({&a->second, &b->second}) < kFullScale,
+                  a->first + " and " + b->first + " together stay below full scale");
+
+    // A march step drops a bomb while the player's shot hits something.
+    for (const char* step : kMarchSteps)
+        for (const char* hit : kHits)
+            check(peakOfSum({&sounds.at(step), &sounds.at("shoot2.wav"), &sounds.at("shoot.wav"),
+                             &sounds.at(hit)}) < kFullScale,
+                  std::string(step) + ", shoot2.wav, shoot.wav and " + hit +
+                      " together stay below full scale");
+
+    // Balanced: each sound within 4 dB of the player's shot, so none drowns the others.
+    const double shot = decibels(loudnessOf(sounds.at("shoot.wav")));
+    for (const auto& s : sounds) {
+        const double level = decibels(loudnessOf(s.second));
+        check(std::abs(level - shot) <= 4.0, s.first + ": as loud as the shot within 4 dB");
+    }
+
+    // The sweep's hum is halted when the line is gone, 0.72 s after it starts at the fastest
+    // frame rate: it must carry the sweep until shortly before and be silent from 0.7 s.
+    const Samples& sweep = sounds.at("l2.wav");
+    const size_t silentFrom = size_t(0.7 * kSampleRate);
+    int tail = 0;
+    for (size_t i = silentFrom; i < sweep.size(); ++i)
+        tail = std::max(tail, std::abs(int(sweep[i])));
+    check(decibels(tail / kFullScale) < -40.0, "l2.wav: below -40 dBFS from 0.7 s on");
+    const double hum = loudnessOf(sweep);
+    const size_t window = kSampleRate / 20;
+    for (size_t start = window; start + window <= size_t(0.55 * kSampleRate); start += window)
+        check(rmsOf(sweep, start, start + window) > hum / 2,
+              "l2.wav: carries the sweep at " + std::to_string(start * 1000 / kSampleRate) + " ms");
 }
 
 } // namespace
@@ -514,8 +708,14 @@ int main(int argc, char** argv)
     checkSprites(dir);
     checkFont(dir);
     checkTitle(dir);
+    std::map<std::string, Samples> sounds;
     for (const SoundBounds& s : kSounds)
-        checkSound(dir, s);
+        sounds[s.file] = checkSound(dir, s);
+    bool allRead = true;
+    for (const auto& s : sounds)
+        allRead = allRead && !s.second.empty();
+    if (allRead)
+        checkMix(sounds);
     if (failures)
         std::printf("%d check(s) failed\n", failures);
     else

@@ -1,0 +1,37 @@
+# The browser build tested in Debian's headless Chromium, against the desktop game's own title
+# screen. Included from the root CMakeLists.txt with the other tests; label "web".
+#
+#   web_page_build     builds the page with Emscripten into <build>/web (tools/build-web.sh)
+#   web_native_title   saves the desktop game's title screen from a private Xvfb server
+#   web_page_chromium  serves the page on 127.0.0.1 and plays it with Puppeteer (page.test.mjs)
+#
+# Puppeteer comes from npm: ./test.sh runs `npm ci` in tests/web.
+
+set(WEB_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/web)
+set(WEB_SHOTS_DIR ${CMAKE_BINARY_DIR}/web-shots)
+
+add_executable(native_title_shot ${WEB_TEST_DIR}/NativeTitleShot.cpp)
+target_link_libraries(native_title_shot PRIVATE morbleck_test_support)
+add_dependencies(native_title_shot morbleck)
+
+# Both the build and Chromium keep the two cores busy, so neither shares them with another test.
+add_test(NAME web_page_build COMMAND ${CMAKE_SOURCE_DIR}/tools/build-web.sh ${WEB_PAGE_DIR})
+set_tests_properties(web_page_build PROPERTIES
+  FIXTURES_SETUP web_page LABELS web PROCESSORS 2 TIMEOUT 600)
+
+add_test(NAME web_native_title
+  COMMAND native_title_shot $<TARGET_FILE:morbleck> ${CMAKE_SOURCE_DIR} ${WEB_SHOTS_DIR}/native)
+set_tests_properties(web_native_title PROPERTIES
+  FIXTURES_SETUP web_native_title LABELS web TIMEOUT 60)
+
+add_test(NAME web_page_chromium
+  COMMAND node --test --test-reporter=spec ${WEB_TEST_DIR}/page.test.mjs
+  WORKING_DIRECTORY ${WEB_TEST_DIR})
+set(WEB_TEST_ENVIRONMENT
+  MORBLECK_WEB_PAGE_DIR=${WEB_PAGE_DIR}
+  MORBLECK_NATIVE_TITLE_DIR=${WEB_SHOTS_DIR}/native
+  MORBLECK_WEB_SHOTS=${WEB_SHOTS_DIR})
+set_tests_properties(web_page_chromium PROPERTIES
+  FIXTURES_REQUIRED "web_page;web_native_title" LABELS web PROCESSORS 2 TIMEOUT 300
+  ENVIRONMENT "${WEB_TEST_ENVIRONMENT}")

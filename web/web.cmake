@@ -1,0 +1,35 @@
+# The browser build: the game's sources compiled by Emscripten into morbleck.html, .js, .wasm
+# and .data. Included from the root CMakeLists.txt when configured with emcmake; see README.md.
+#
+# Emscripten's own SDL 1.2 stands in for SDL, SDL_image and SDL_mixer, and its legacy GL
+# emulation for the immediate-mode OpenGL 1.1 calls. The blocking frame loop runs unchanged:
+# Asyncify turns its SDL_Delay sleeps into returns to the browser.
+
+set(WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
+get_filename_component(WEB_DATA_DIR "${WEB_DIR}/../data" ABSOLUTE)
+
+add_library(morbleck_core STATIC ${APP_SOURCES} ${GFX_SOURCES} ${AUDIO_SOURCES} ${GAME_SOURCES})
+target_include_directories(morbleck_core PUBLIC src)
+
+add_executable(morbleck src/app/main.cpp)
+target_link_libraries(morbleck PRIVATE morbleck_core)
+set_target_properties(morbleck PROPERTIES SUFFIX ".html")
+target_link_options(morbleck PRIVATE
+  # The page carries no debug information, whatever the build type.
+  -g0
+  -sLEGACY_GL_EMULATION=1
+  -sASYNCIFY
+  -sALLOW_MEMORY_GROWTH=1
+  # The page learns of the end of the game through Module.onExit, which needs a real exit.
+  -sEXIT_RUNTIME=1
+  # emcc 3.1.6 fails while minifying the page at -O1 and above.
+  -sMINIFY_HTML=0
+  # The game reads ./data/img and ./data/snd from the working directory, which is / here.
+  # The plugins decode the PNG images in advance, as IMG_Load needs them.
+  "SHELL:--preload-file ${WEB_DATA_DIR}@/data"
+  --use-preload-plugins
+  "SHELL:--shell-file ${WEB_DIR}/shell.html"
+)
+# Relink when the page or the data change; the compiler does not track them.
+file(GLOB WEB_DATA_FILES CONFIGURE_DEPENDS ${WEB_DATA_DIR}/img/* ${WEB_DATA_DIR}/snd/*)
+set_property(TARGET morbleck APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DATA_FILES})
