@@ -297,17 +297,25 @@ test('the audio context runs after the first key press and the game\'s sounds st
 
 test('Space fires a white shot that rises', async () => {
   const soundsBefore = (await audioState()).soundsStarted;
-  const first = await holdKeyUntil('Space', async () => {
-    const picture = await canvasPicture();
-    return shotCentreY(picture) !== null ? picture : null;
-  });
-  assert.ok(first, 'no white shot in the cannon\'s column');
+  // A shot crosses the screen in about 0.6 s, and a capture can take a good part of that when
+  // the machine is busy, so a shot may leave the screen before a second capture sees it: fire
+  // again until two captures catch the same shot on its way up.
+  let first = null;
+  let firstY = null;
+  let later = null;
+  for (let attempt = 0; attempt < 5 && !later; ++attempt) {
+    first = await holdKeyUntil('Space', async () => {
+      const picture = await canvasPicture();
+      return shotCentreY(picture) !== null ? picture : null;
+    });
+    assert.ok(first, 'no white shot in the cannon\'s column');
+    firstY = shotCentreY(first);
+    later = await waitFor(async () => {
+      const y = shotCentreY(await canvasPicture());
+      return y !== null && y < firstY ? y : null;
+    }, 1500);
+  }
   keep('shot', first);
-  const firstY = shotCentreY(first);
-  const later = await waitFor(async () => {
-    const y = shotCentreY(await canvasPicture());
-    return y !== null && y < firstY ? y : null;
-  }, 2000);
   assert.ok(later, `the shot at y ${firstY} did not rise`);
   // Pure white: untextured quads are drawn without a texture, not with a black one.
   const x = 160 * 2 - 1;
