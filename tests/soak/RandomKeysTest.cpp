@@ -10,7 +10,6 @@
 #include <set>
 #include <sstream>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -22,8 +21,8 @@ const int kFullScreenForSeconds = 4;
 const int kMemoryRunSeconds = 180;
 const int kMemorySampleSeconds = 3;
 const long kMemoryGrowthLimitKb = 1024;
-// What the game settles at: the lowest reading of the run's last minute.
-const int kSettledSamples = 60 / kMemorySampleSeconds;
+// How long the first game runs before the memory it has reached counts as its working set.
+const int kSettleSeconds = 60;
 // Leak reports, exit and symbolising take their time under the sanitizers.
 const int kExitTimeoutMs = 60000;
 
@@ -165,18 +164,22 @@ TEST_F(RandomKeysTest, SanitizedGameRunsAMinuteOfRandomKeysAndReportsNothing)
     EXPECT_EQ(gameStderr(), "") << "the sanitizers reported";
 }
 
-// Three minutes of random keys in the window; once the first game has started (and with it
-// the sound), the anonymous resident memory must stay within 1 MB of what it was then. The
-// software rasterizer's drawing memory comes and goes with what is on the screen (a few hundred
-// kB while the alien's busier patterns run), a leak stays: so the check takes the lowest reading
-// of the last minute, and the highest is only reported.
+// Three minutes of random keys in the window; once the first game has been running for a
+// minute, the anonymous resident memory must not grow by more than 1 MB. The minute is the
+// game's working set settling: the software OpenGL driver allocates as new things are first
+// drawn, and its drawing memory comes and goes in steps of about 0.5 MB with how much is on the
+// screen. Measured from the very first reading after the start, a game without a leak crosses
+// 1 MB in some runs; a leak keeps growing and is caught all the same.
 TEST_F(RandomKeysTest, AnonymousMemoryStaysFlatOverThreeMinutesOfRandomKeys)
 {
     ASSERT_TRUE(launchToTitle());
     RandomKeyboard keyboard(kSeed);
     const auto start = std::chrono::steady_clock::now();
     double nextSample = 0;
-    std::vector<long> sinceGameStart;
+    double gameStart = -1;
+    long firstReading = -1;
+    long settledPeak = -1;
+    long laterPeak = -1;
     std::ostringstream curve;
     while (secondsSince(start) < kMemoryRunSeconds) {
         ASSERT_TRUE(waitExit(0) == std::nullopt) << "the game ended\n" << describeGame();
@@ -188,21 +191,24 @@ TEST_F(RandomKeysTest, AnonymousMemoryStaysFlatOverThreeMinutesOfRandomKeys)
         const Screen screen = lookAtScreen();
         const long kb = anonymousResidentKb(gameId());
         ASSERT_GT(kb, 0) << "cannot read the game's RssAnon";
-        if (seen.count(Screen::Play) != 0)
-            sinceGameStart.push_back(kb);
         curve << int(now) << " s " << kb << " kB " << nameOf(screen) << "\n";
+        if (gameStart < 0 && seen.count(Screen::Play) != 0) {
+            gameStart = now;
+            firstReading = kb;
+        }
+        if (gameStart < 0)
+            continue;
+        long& peak = now - gameStart < kSettleSeconds ? settledPeak : laterPeak;
+        peak = std::max(peak, kb);
     }
     std::printf("[   INFO   ] RssAnon every %d s (seconds, kB, screen):\n%s", kMemorySampleSeconds,
                 curve.str().c_str());
-    ASSERT_GT(sinceGameStart.size(), size_t(kSettledSamples)) << "no game ran long enough";
-    const long baseline = sinceGameStart.front();
-    const long highest = *std::max_element(sinceGameStart.begin(), sinceGameStart.end());
-    const long settled =
-        *std::min_element(sinceGameStart.end() - kSettledSamples, sinceGameStart.end());
-    std::printf("[   INFO   ] first game started at %ld kB; settled at %ld kB (%+ld), highest "
-                "%ld kB (%+ld)\n",
-                baseline, settled, settled - baseline, highest, highest - baseline);
-    EXPECT_LE(settled - baseline, kMemoryGrowthLimitKb);
+    ASSERT_GE(laterPeak, 0) << "no game ran long enough";
+    std::printf(
+        "[   INFO   ] first game started at %.0f s with %ld kB; highest %ld kB in its first "
+        "%d s, %ld kB after (%+ld)\n",
+        gameStart, firstReading, settledPeak, kSettleSeconds, laterPeak, laterPeak - settledPeak);
+    EXPECT_LE(laterPeak - settledPeak, kMemoryGrowthLimitKb);
     quitAndExpectCleanExit();
 }
 
