@@ -31,10 +31,8 @@ add_executable(install_tests
 add_dependencies(install_tests morbleck morbleck_packaging_files)
 target_include_directories(install_tests PRIVATE tests/install)
 target_link_libraries(install_tests PRIVATE morbleck_test_support PkgConfig::SDL GTest::gtest_main)
+morbleck_runs_the_game(install_tests)
 target_compile_definitions(install_tests PRIVATE
-  MORBLECK_BINARY="$<TARGET_FILE:morbleck>"
-  MORBLECK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-  MORBLECK_SHOTS_DEFAULT="${CMAKE_BINARY_DIR}/e2e-shots"
   MORBLECK_VERSION="${PROJECT_VERSION}"
   MORBLECK_APP_ID="${MORBLECK_APP_ID}"
   MORBLECK_STAGED_ROOT="${INSTALL_TEST_DIR}/stage${CMAKE_INSTALL_PREFIX}"

@@ -118,9 +118,6 @@ TEST_P(MissingDataTest, EndsWithAMessageAndStatusOne)
 INSTANTIATE_TEST_SUITE_P(Install, MissingDataTest,
                          ::testing::Combine(::testing::ValuesIn(installedTrees()),
                                             ::testing::ValuesIn(kRemovals)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    std::get<1>(info.param).name;
-                         });
+                         TreeAndCaseName());
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // One installed copy of the game: where its root is and where each kind of file lies below it.
@@ -36,6 +37,14 @@ const std::vector<InstalledTree>& installedTrees();
 
 // Names the tree in test listings.
 void PrintTo(const InstalledTree& tree, std::ostream* out);
+
+// Names a test of one installed tree and one case (any record with a `name`) in test listings.
+struct TreeAndCaseName {
+    template <class ParamInfo> std::string operator()(const ParamInfo& info) const
+    {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    }
+};
 
 const int kIconSizes[] = {32, 48, 64, 128, 256};
 

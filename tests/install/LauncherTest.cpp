@@ -81,9 +81,6 @@ TEST_P(LauncherTest, RunsTheProgramInTheGameFolderWithTheSameArguments)
 INSTANTIATE_TEST_SUITE_P(Install, LauncherTest,
                          ::testing::Combine(::testing::ValuesIn(installedTrees()),
                                             ::testing::ValuesIn(kInvocations)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    std::get<1>(info.param).name;
-                         });
+                         TreeAndCaseName());
 
 } // namespace
