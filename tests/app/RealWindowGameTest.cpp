@@ -1,6 +1,7 @@
 // Whole games in the real window: the scripted player on real X key events, from the title
 // through play to both game-over screens and back to the title, with the sound they make.
 #include "RealWindowDriver.h"
+#include "RealWindowGames.h"
 #include "app/App.h"
 #include "e2e/ScreenLayout.h"
 #include "game/AimingPlayer.h"
@@ -27,17 +28,8 @@
 
 namespace {
 
-const unsigned kSeed = 2011;
-const char* const kCaption = "Morbleck";
-// Far more frames than either game needs at 16 ms or more each; only there to stop a broken
-// game from running until CTest's time-out.
-const int kGameFrameLimit = 20000;
-// Frames to wait for a key press to take effect, or for a picture to reach the X server.
-const int kSettleFrameLimit = 120;
 // How long a key event may take from XTest to SDL's key table.
 const Uint32 kKeyDeliveryMs = 2000;
-// The alien's width after the first step of its second grow.
-const float kStopAimingWidth = 64;
 // Banner heights tell the two game-over screens apart.
 const float kWonBannerHeight = 32;
 const float kLandedBannerHeight = 64;
@@ -136,7 +128,7 @@ protected:
         // The device opens when the first game loads its sounds, and reads these then.
         setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", std::to_string(kDiskWriteDelayMs).c_str(), 1);
-        std::srand(kSeed);
+        std::srand(kRealWindowGameSeed);
         // The pattern counters outlive games; earlier tests in this process must not decide
         // where the first game's patterns start.
         resetPatternCounters();
@@ -145,7 +137,7 @@ protected:
         ASSERT_NE(display, nullptr);
         x = std::make_unique<RealWindowDriver>(display);
         ASSERT_TRUE(app->step());
-        ASSERT_EQ(x->attach(kCaption), "");
+        ASSERT_EQ(x->attach(kGameCaption), "");
         ASSERT_NE(topAs<TitleScene>(), nullptr);
     }
 

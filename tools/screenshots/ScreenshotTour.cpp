@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "app/RealWindowDriver.h"
+#include "app/RealWindowGames.h"
 #include "game/Alien.h"
 #include "game/GameOverScene.h"
 #include "game/PlayScene.h"
@@ -15,16 +16,8 @@
 
 namespace {
 
-// The seed and the order of the games are those of the real-window game test, which is known
-// to reach every pattern: the landed game first, from fresh pattern counters.
-const unsigned kSeed = 2011;
-const char* const kCaption = "Morbleck";
-const int kGameFrameLimit = 20000;
-const int kSettleFrameLimit = 120;
 // Frames for the screen to settle before a still screen is taken.
 const int kStillFrames = 20;
-// The landed game stops aiming once the alien has grown to this width, and then lands.
-const float kStopAimingWidth = 64;
 // The large cannon explosion is the only one with this many pieces.
 const int kCannonHitPieces = 20;
 const float kMiddleLeft = 80;
@@ -94,7 +87,7 @@ template <typename S> S* ScreenshotTour::topAs() const
 
 bool ScreenshotTour::run()
 {
-    std::srand(kSeed);
+    std::srand(kRealWindowGameSeed);
     resetPatternCounters();
     app = std::make_unique<App>();
     const char* display = std::getenv("DISPLAY");
@@ -102,7 +95,7 @@ bool ScreenshotTour::run()
     if (!app->step()) {
         return false;
     }
-    const std::string attached = window->attach(kCaption);
+    const std::string attached = window->attach(kGameCaption);
     if (!attached.empty()) {
         std::fprintf(stderr, "screenshots: %s\n", attached.c_str());
         return false;
