@@ -66,20 +66,28 @@ void halo(Image& img, int cx, int cy, int rx, int ry)
         }
 }
 
+// The title's lettering: a gradient with an outline, and the shadow one glyph pixel down and
+// right; `highlight` with alpha 0 for none.
+TextStyle shadedText(int scale, Rgba top, Rgba bottom, Rgba outline, Rgba highlight = {})
+{
+    TextStyle style;
+    style.scale = scale;
+    style.top = top;
+    style.bottom = bottom;
+    style.outline = outline;
+    style.shadow = kShadow;
+    style.shadowOffset = scale;
+    style.highlight = highlight;
+    return style;
+}
+
 void picture(Image& img)
 {
     const int top = kPictureTop;
     stars(img, top, 200);
 
-    TextStyle logo;
-    logo.scale = 5;
-    logo.top = kYellow;
-    logo.bottom = kOrange;
-    logo.outline = kOutline;
-    logo.shadow = kShadow;
-    logo.shadowOffset = 5;
-    logo.highlight = {255, 250, 210, 255};
-    drawText(img, "Morbleck", kWidth / 2, top + 18, logo);
+    drawText(img, "Morbleck", kWidth / 2, top + 18,
+             shadedText(5, kYellow, kOrange, kOutline, {255, 250, 210, 255}));
 
     halo(img, kWidth / 2, top + 128, 100, 50);
     Image alien = alienArt();
@@ -104,14 +112,8 @@ void picture(Image& img)
 
 void prompt(Image& img)
 {
-    TextStyle s;
-    s.scale = 3;
-    s.top = kWhite;
-    s.bottom = kYellow;
-    s.outline = kOutline;
-    s.shadow = kShadow;
-    s.shadowOffset = 3;
-    drawText(img, "PRESS SPACE", kWidth / 2, kPromptTop + 20, s);
+    drawText(img, "PRESS SPACE", kWidth / 2, kPromptTop + 20,
+             shadedText(3, kWhite, kYellow, kOutline));
 }
 
 // A four-pointed twinkle, arms `arm` texels long.
@@ -133,15 +135,7 @@ void sparkle(Image& img, int cx, int cy, int arm)
 // the shadow, and a line under it at two texels per glyph pixel.
 TextStyle headline(Rgba top, Rgba bottom, Rgba rim, Rgba highlight)
 {
-    TextStyle style;
-    style.scale = 4;
-    style.top = top;
-    style.bottom = bottom;
-    style.outline = rim;
-    style.shadow = kShadow;
-    style.shadowOffset = 4;
-    style.highlight = highlight;
-    return style;
+    return shadedText(4, top, bottom, rim, highlight);
 }
 
 TextStyle byline(Rgba top, Rgba bottom, Rgba rim)
