@@ -3,7 +3,8 @@
 #
 #   web_page_build     builds the page with Emscripten into <build>/web (tools/build-web.sh)
 #   web_native_title   saves the desktop game's title screen from a private Xvfb server
-#   web_page_chromium  serves the page on 127.0.0.1 and plays it with Puppeteer (page.test.mjs)
+#   web_page_chromium  serves the page on 127.0.0.1 and plays it with Puppeteer (page.test.mjs;
+#                      browser.mjs has what every page test shares)
 #
 # Puppeteer comes from npm: ./test.sh runs `npm ci` in tests/web.
 
@@ -25,13 +26,19 @@ add_test(NAME web_native_title
 set_tests_properties(web_native_title PROPERTIES
   FIXTURES_SETUP web_native_title LABELS web TIMEOUT 60)
 
-add_test(NAME web_page_chromium
-  COMMAND node --test --test-reporter=spec ${WEB_TEST_DIR}/page.test.mjs
-  WORKING_DIRECTORY ${WEB_TEST_DIR})
+# One Puppeteer test file (node --test) against the built page; each starts its own Chromium,
+# which keeps the two cores busy.
 set(WEB_TEST_ENVIRONMENT
   MORBLECK_WEB_PAGE_DIR=${WEB_PAGE_DIR}
   MORBLECK_NATIVE_TITLE_DIR=${WEB_SHOTS_DIR}/native
   MORBLECK_WEB_SHOTS=${WEB_SHOTS_DIR})
-set_tests_properties(web_page_chromium PROPERTIES
-  FIXTURES_REQUIRED "web_page;web_native_title" LABELS web PROCESSORS 2 TIMEOUT 300
-  ENVIRONMENT "${WEB_TEST_ENVIRONMENT}")
+function(add_web_page_test name file)
+  add_test(NAME ${name}
+    COMMAND node --test --test-reporter=spec ${WEB_TEST_DIR}/${file}
+    WORKING_DIRECTORY ${WEB_TEST_DIR})
+  set_tests_properties(${name} PROPERTIES
+    FIXTURES_REQUIRED "web_page;web_native_title" LABELS web PROCESSORS 2 TIMEOUT 300
+    ENVIRONMENT "${WEB_TEST_ENVIRONMENT}")
+endfunction()
+
+add_web_page_test(web_page_chromium page.test.mjs)

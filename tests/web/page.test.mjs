@@ -8,12 +8,20 @@
 //   MORBLECK_CHROMIUM          the browser (default /usr/bin/chromium)
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
 
+import {
+  countAudio,
+  kPollMs,
+  launchChromium,
+  requiredDirectory,
+  serve,
+  sleep,
+  waitFor,
+  watchProblems,
+} from './browser.mjs';
 import {
   Picture,
   cannonCentreX,
@@ -29,69 +37,17 @@ import {
 const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
 const nativeTitleDir = requiredDirectory('MORBLECK_NATIVE_TITLE_DIR');
 const shotsDir = process.env.MORBLECK_WEB_SHOTS || path.join(os.tmpdir(), 'morbleck-web-shots');
-const chromium = process.env.MORBLECK_CHROMIUM || '/usr/bin/chromium';
 
 // Room for the canvas at twice its size in full screen.
 const kViewport = { width: 1300, height: 1000 };
-const kPollMs = 40;
 
 let server;
 let browser;
-let userDataDir;
+let closeChromium;
 let page;
 let pageUrl;
 // Everything the console and the network said that a player should never see.
 const problems = [];
-
-function requiredDirectory(name) {
-  const dir = process.env[name];
-  if (!dir || !fs.existsSync(dir)) {
-    throw new Error(`${name} must name an existing directory (it is "${dir}")`);
-  }
-  return dir;
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Serves `dir` with Python's http.server on a free port of 127.0.0.1; resolves to the child
-// process and its base address.
-function serve(dir) {
-  return new Promise((resolve, reject) => {
-    const child = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-                                    '--directory', dir],
-                        { stdio: ['ignore', 'pipe', 'pipe'] });
-    let output = '';
-    const onData = (data) => {
-      output += data;
-      const port = output.match(/port (\d+)/);
-      if (port) {
-        child.stdout.off('data', onData);
-        resolve({ child, base: `http://127.0.0.1:${port[1]}/` });
-      }
-    };
-    child.stdout.on('data', onData);
-    child.stderr.on('data', (data) => { output += data; });
-    child.on('exit', (code) => reject(new Error(`http.server ended (${code}): ${output}`)));
-    setTimeout(() => reject(new Error(`http.server did not start: ${output}`)), 10000);
-  });
-}
-
-// Sounds started and audio contexts made, counted in the page from its first script on.
-function countAudio() {
-  window.morbleckTest = { soundsStarted: 0, contexts: [] };
-  const PageAudioContext = window.AudioContext;
-  window.AudioContext = class extends PageAudioContext {
-    constructor(...args) {
-      super(...args);
-      window.morbleckTest.contexts.push(this);
-    }
-  };
-  const start = AudioBufferSourceNode.prototype.start;
-  AudioBufferSourceNode.prototype.start = function (...args) {
-    window.morbleckTest.soundsStarted += 1;
-    return start.apply(this, args);
-  };
-}
 
 async function canvasPicture() {
   const canvas = await page.$('#canvas');
@@ -101,21 +57,6 @@ async function canvasPicture() {
 function keep(name, picture) {
   fs.mkdirSync(shotsDir, { recursive: true });
   picture.savePng(path.join(shotsDir, `${name}.png`));
-}
-
-// Polls `condition` (async) until it returns something truthy, or null when the time is up.
-async function waitFor(condition, timeoutMs) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const result = await condition();
-    if (result) {
-      return result;
-    }
-    if (Date.now() >= deadline) {
-      return null;
-    }
-    await sleep(kPollMs);
-  }
 }
 
 // The game reads held keys once per frame, so a press must last at least a frame to be seen:
@@ -145,54 +86,19 @@ function audioState() {
 before(async () => {
   ({ child: server, base: pageUrl } = await serve(pageDir));
   pageUrl += 'morbleck.html';
-  userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'morbleck-chromium-'));
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    userDataDir,
-    args: [
-      // CI runs as root, where Chromium's sandbox cannot start.
-      '--no-sandbox',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--no-first-run',
-      '--disable-quic',
-      // WebGL on the CPU, as there is no GPU here.
-      '--enable-unsafe-swiftshader',
-      // Desktop Chromium's own rule: sound only after the player has touched the page.
-      '--autoplay-policy=document-user-activation-required',
-    ],
-  });
+  ({ browser, close: closeChromium } = await launchChromium());
   page = await browser.newPage();
-  page.on('console', (message) => {
-    const text = message.text();
-    if (message.type() === 'error' ||
-        (message.type() === 'warn' && /WebGL|GL_INVALID|GL ERROR/i.test(text) &&
-         !/GPU stall due to ReadPixels/.test(text))) {
-      problems.push(`console ${message.type()}: ${text}`);
-    }
-  });
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
-  page.on('response', (response) => {
-    if (response.status() >= 400) {
-      problems.push(`HTTP ${response.status()}: ${response.url()}`);
-    }
-  });
+  watchProblems(page, problems);
   await page.evaluateOnNewDocument(countAudio);
   await page.setViewport(kViewport);
 });
 
 after(async () => {
-  if (browser) {
-    await browser.close();
+  if (closeChromium) {
+    await closeChromium();
   }
   if (server) {
     server.kill();
-  }
-  if (userDataDir) {
-    fs.rmSync(userDataDir, { recursive: true, force: true });
   }
 });
 

@@ -1,0 +1,125 @@
+// What every page test needs: the page served on 127.0.0.1, Debian's headless Chromium started
+// the way the tests start it, a record of what the page should never say, and polling helpers.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+export const kPollMs = 40;
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+export function requiredDirectory(name) {
+  const dir = process.env[name];
+  if (!dir || !fs.existsSync(dir)) {
+    throw new Error(`${name} must name an existing directory (it is "${dir}")`);
+  }
+  return dir;
+}
+
+// Serves `dir` with Python's http.server on a free port of 127.0.0.1; resolves to the child
+// process and its base address.
+export function serve(dir) {
+  return new Promise((resolve, reject) => {
+    const child = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+                                    '--directory', dir],
+                        { stdio: ['ignore', 'pipe', 'pipe'] });
+    let output = '';
+    const onData = (data) => {
+      output += data;
+      const port = output.match(/port (\d+)/);
+      if (port) {
+        child.stdout.off('data', onData);
+        resolve({ child, base: `http://127.0.0.1:${port[1]}/` });
+      }
+    };
+    child.stdout.on('data', onData);
+    child.stderr.on('data', (data) => { output += data; });
+    child.on('exit', (code) => reject(new Error(`http.server ended (${code}): ${output}`)));
+    setTimeout(() => reject(new Error(`http.server did not start: ${output}`)), 10000);
+  });
+}
+
+// Starts headless Chromium (MORBLECK_CHROMIUM, default /usr/bin/chromium) in a new profile;
+// resolves to { browser, close }, where close() also removes the profile.
+export async function launchChromium(extraArgs = []) {
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'morbleck-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.MORBLECK_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir,
+    args: [
+      // CI runs as root, where Chromium's sandbox cannot start.
+      '--no-sandbox',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+      '--disable-quic',
+      // WebGL on the CPU, as there is no GPU here.
+      '--enable-unsafe-swiftshader',
+      // Desktop Chromium's own rule: sound only after the player has touched the page.
+      '--autoplay-policy=document-user-activation-required',
+      ...extraArgs,
+    ],
+  });
+  const close = async () => {
+    await browser.close();
+    fs.rmSync(userDataDir, { recursive: true, force: true });
+  };
+  return { browser, close };
+}
+
+// Records in `problems` everything the page's console and network say that a player should
+// never see.
+export function watchProblems(page, problems) {
+  page.on('console', (message) => {
+    const text = message.text();
+    if (message.type() === 'error' ||
+        (message.type() === 'warn' && /WebGL|GL_INVALID|GL ERROR/i.test(text) &&
+         !/GPU stall due to ReadPixels/.test(text))) {
+      problems.push(`console ${message.type()}: ${text}`);
+    }
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) {
+      problems.push(`HTTP ${response.status()}: ${response.url()}`);
+    }
+  });
+}
+
+// Sounds started and audio contexts made, counted in the page from its first script on
+// (install with page.evaluateOnNewDocument(countAudio)).
+export function countAudio() {
+  window.morbleckTest = { soundsStarted: 0, contexts: [] };
+  const PageAudioContext = window.AudioContext;
+  window.AudioContext = class extends PageAudioContext {
+    constructor(...args) {
+      super(...args);
+      window.morbleckTest.contexts.push(this);
+    }
+  };
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    window.morbleckTest.soundsStarted += 1;
+    return start.apply(this, args);
+  };
+}
+
+// Polls `condition` (async) until it returns something truthy, or null when the time is up.
+export async function waitFor(condition, timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const result = await condition();
+    if (result) {
+      return result;
+    }
+    if (Date.now() >= deadline) {
+      return null;
+    }
+    await sleep(kPollMs);
+  }
+}
