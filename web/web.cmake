@@ -3,7 +3,7 @@
 #
 # Emscripten's own SDL 1.2 stands in for SDL, SDL_image and SDL_mixer, and its legacy GL
 # emulation for the immediate-mode OpenGL 1.1 calls. The blocking frame loop runs unchanged:
-# Asyncify turns its SDL_Delay sleeps into returns to the browser.
+# Asyncify returns to the browser while it waits for the display's next frame (FramePacing.cpp).
 
 set(WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 get_filename_component(WEB_DATA_DIR "${WEB_DIR}/../data" ABSOLUTE)

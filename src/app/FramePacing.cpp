@@ -1,5 +1,9 @@
-// Frame pacing by sleeping, never by spinning.
+// Frame pacing by sleeping, never by spinning; in the browser, by the display's frames.
 #include "app/FramePacing.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace {
 
@@ -8,8 +12,40 @@ const Uint32 kSyncedFrameMs = 1;
 
 } // namespace
 
+#ifdef __EMSCRIPTEN__
+// The page shows what the game drew only once the game hands control back to the browser, and
+// it shows it best in step with the display: one requestAnimationFrame per game frame, awaited
+// through Asyncify. A hidden page gets no animation frames until it is shown again. The wait ends
+// at the hiding instead, so that the game's next frame reads SDL's event for it before the
+// frames stop, and what the game does about it is in place for the long frame after the return.
+// clang-format off
+EM_ASYNC_JS(void, waitForDisplayFrame, (), {
+    await new Promise((resolve) => {
+        let frame = 0;
+        const finish = () => {
+            cancelAnimationFrame(frame);
+            document.removeEventListener('visibilitychange', finishIfHidden);
+            resolve();
+        };
+        const finishIfHidden = () => {
+            if (document.hidden) {
+                finish();
+            }
+        };
+        frame = requestAnimationFrame(finish);
+        document.addEventListener('visibilitychange', finishIfHidden);
+    });
+});
+// clang-format on
+#endif
+
 Uint32 paceFrame(Uint32& lastTicks, int32_t swapControl, TickSource ticks, Sleeper sleep)
 {
+#ifdef __EMSCRIPTEN__
+    // The page counts as synchronised (swapControl 1), so the sleeps below happen only when the
+    // page was hidden within a millisecond of the previous frame.
+    waitForDisplayFrame();
+#endif
     const Uint32 minimum = swapControl != 0 ? kSyncedFrameMs : kUnsyncedFrameMs;
     // Unsigned difference, so a wrap of the tick counter is harmless.
     Uint32 elapsed = ticks() - lastTicks;

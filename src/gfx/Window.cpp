@@ -68,7 +68,6 @@ bool Window::trySetVideoMode(int width, int height, Uint32 flags)
 {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 #ifndef __EMSCRIPTEN__
-    // The browser has no swap control: frames there are paced by the 16 ms minimum.
     SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
 #endif
     SDL_Surface* surface = SDL_SetVideoMode(width, height, kBitsPerPixel, flags);
@@ -84,7 +83,11 @@ bool Window::trySetVideoMode(int width, int height, Uint32 flags)
     textures.reloadAll();
 
     int inForce = 0;
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+    // The browser's SDL has no swap control, but the page presents in step with the display:
+    // the frame pacing waits for each of its frames.
+    inForce = 1;
+#else
     SDL_GL_GetAttribute(SDL_GL_SWAP_CONTROL, &inForce);
 #endif
     swapControl = inForce;

@@ -1,6 +1,7 @@
 // What every page test needs: the page served on 127.0.0.1, Debian's headless Chromium started
-// the way the tests start it, a record of what the page should never say, and polling helpers.
-import { spawn } from 'node:child_process';
+// the way the tests start it, a record of what the page should never say, polling helpers, and
+// the CPU time of Chromium's processes.
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -122,4 +123,37 @@ export async function waitFor(condition, timeoutMs) {
     }
     await sleep(kPollMs);
   }
+}
+
+// CPU seconds used so far by each of Chromium's processes (the browser process and every process
+// below it, all threads included), by process id, read from /proc.
+export function chromiumCpuSeconds(browser) {
+  const clockTicks = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+  const children = new Map();
+  const ticks = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) {
+      continue;
+    }
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+    } catch {
+      continue; // gone since the listing
+    }
+    // After the command's name, which may hold spaces: state, ppid, ... utime (14), stime (15).
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    const pid = Number(name);
+    const ppid = Number(fields[1]);
+    ticks.set(pid, Number(fields[11]) + Number(fields[12]));
+    children.set(ppid, [...(children.get(ppid) || []), pid]);
+  }
+  const seconds = new Map();
+  const pending = [browser.process().pid];
+  while (pending.length > 0) {
+    const pid = pending.pop();
+    seconds.set(pid, (ticks.get(pid) || 0) / clockTicks);
+    pending.push(...(children.get(pid) || []));
+  }
+  return seconds;
 }

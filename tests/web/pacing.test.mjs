@@ -1,0 +1,268 @@
+// The browser build's frames paced by the display, in Debian's headless Chromium: one game frame
+// per animation frame, no 1 ms timers, none while the page is hidden; and what the page costs
+// beside a plain page that clears a WebGL canvas on every animation frame.
+//
+// Environment (set by CTest, see WebTests.cmake):
+//   MORBLECK_WEB_PAGE_DIR  the built page: morbleck.html, .js, .wasm, .data
+//   MORBLECK_WEB_SHOTS     where the figures are kept (pacing.txt)
+//   MORBLECK_CHROMIUM      the browser (default /usr/bin/chromium)
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import {
+  chromiumCpuSeconds,
+  launchChromium,
+  requiredDirectory,
+  serve,
+  sleep,
+  waitFor,
+  watchProblems,
+} from './browser.mjs';
+import { missingFromPlayField, Picture, titlePictureShown } from './screen.mjs';
+
+const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
+const shotsDir = process.env.MORBLECK_WEB_SHOTS || path.join(os.tmpdir(), 'morbleck-web-shots');
+
+// Long enough for a steady figure, short enough for CI: three windows in one run, each after
+// the page's start-up has settled.
+const kSettleMs = 1500;
+const kWindowMs = 3000;
+// The counts of game frames and animation frames may differ by the frames that straddle the
+// ends of the window.
+const kFrameCountSlack = 2;
+const kHiddenMs = 1500;
+
+// The plain page: the least a page that draws with WebGL on every animation frame costs.
+const kPlainPage = `<!doctype html>
+<canvas width="640" height="480"></canvas>
+<script>
+  const gl = document.querySelector('canvas').getContext('webgl');
+  function frame() {
+    gl.clearColor(0, 0, 0, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    requestAnimationFrame(frame);
+  }
+  requestAnimationFrame(frame);
+</script>`;
+
+let server;
+let browser;
+let closeChromium;
+let gameUrl;
+let game;
+const problems = [];
+const figures = [];
+
+// Installed before any script of the page runs: counts WebGL clears (the game clears once per
+// frame), the page's animation frames and the clears between each two of them, and the page's
+// timers, of which the short ones are those that the old 1 ms sleeps made.
+function watchFrames() {
+  const record = {
+    clears: 0,
+    clearTimes: [],
+    animationFrames: 0,
+    clearsPerAnimationFrame: {},
+    clearsAtLastAnimationFrame: 0,
+    timers: 0,
+    shortTimers: 0,
+  };
+  window.morbleckPacing = record;
+  for (const context of [WebGLRenderingContext, WebGL2RenderingContext]) {
+    const clear = context.prototype.clear;
+    context.prototype.clear = function (...args) {
+      record.clears += 1;
+      record.clearTimes.push(performance.now());
+      return clear.apply(this, args);
+    };
+  }
+  const countAnimationFrame = () => {
+    record.animationFrames += 1;
+    const between = record.clears - record.clearsAtLastAnimationFrame;
+    record.clearsAtLastAnimationFrame = record.clears;
+    record.clearsPerAnimationFrame[between] = (record.clearsPerAnimationFrame[between] || 0) + 1;
+    requestAnimationFrame(countAnimationFrame);
+  };
+  requestAnimationFrame(countAnimationFrame);
+  const setTimeoutOfPage = window.setTimeout;
+  window.setTimeout = function (handler, delay, ...args) {
+    record.timers += 1;
+    if (!(Number(delay) > 1)) {
+      record.shortTimers += 1;
+    }
+    return setTimeoutOfPage.call(this, handler, delay, ...args);
+  };
+}
+
+// Takes the page's counts and starts them afresh.
+function takeCounts(page) {
+  return page.evaluate(() => {
+    const record = window.morbleckPacing;
+    const counts = { ...record, clearTimes: record.clearTimes.slice() };
+    Object.assign(record, { clears: 0, clearTimes: [], animationFrames: 0,
+                            clearsPerAnimationFrame: {}, clearsAtLastAnimationFrame: 0,
+                            timers: 0, shortTimers: 0 });
+    return counts;
+  });
+}
+
+// Milliseconds between consecutive game frames: median, 5th and 95th percentile, largest.
+function frameTimeSpread(times) {
+  const gaps = times.slice(1).map((time, i) => time - times[i]).sort((a, b) => a - b);
+  const at = (share) => gaps[Math.min(gaps.length - 1, Math.floor(share * gaps.length))];
+  return { median: at(0.5), p5: at(0.05), p95: at(0.95), max: gaps[gaps.length - 1] };
+}
+
+// CPU seconds between two readings of chromiumCpuSeconds: a process that ended meanwhile is left
+// out, one that started counts whole.
+function cpuSecondsBetween(start, end) {
+  let seconds = 0;
+  for (const [pid, total] of end) {
+    seconds += total - (start.get(pid) || 0);
+  }
+  return seconds;
+}
+
+// One measuring window of `page` left to itself: Chromium's CPU and the page's renderer main
+// thread busy, each as a share of one core, and what the page counted meanwhile.
+async function measure(name, page) {
+  await sleep(kSettleMs);
+  await takeCounts(page);
+  const startMetrics = await page.metrics();
+  const startCpu = chromiumCpuSeconds(browser);
+  const started = process.hrtime.bigint();
+  await sleep(kWindowMs);
+  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+  const cpu = cpuSecondsBetween(startCpu, chromiumCpuSeconds(browser)) / seconds;
+  const busy = ((await page.metrics()).TaskDuration - startMetrics.TaskDuration) / seconds;
+  const counts = await takeCounts(page);
+  const figure = { name, cpu, busy, seconds, ...counts, spread: frameTimeSpread(counts.clearTimes) };
+  figures.push(figure);
+  return figure;
+}
+
+function percent(share) {
+  return `${(share * 100).toFixed(1)} %`;
+}
+
+async function canvasPicture() {
+  const canvas = await game.$('#canvas');
+  return Picture.fromPng(Buffer.from(await canvas.screenshot()));
+}
+
+function assertOneGameFramePerAnimationFrame(figure) {
+  const detail = `${figure.name}: ${figure.clears} game frames, ${figure.animationFrames} ` +
+                 `animation frames, game frames between animation frames ` +
+                 `${JSON.stringify(figure.clearsPerAnimationFrame)}`;
+  assert.ok(figure.animationFrames > 0, detail);
+  assert.ok(Math.abs(figure.clears - figure.animationFrames) <= kFrameCountSlack, detail);
+  assert.equal(figure.shortTimers, 0, `${figure.name}: ${figure.shortTimers} timers of 1 ms or ` +
+               `less among ${figure.timers}`);
+}
+
+before(async () => {
+  ({ child: server, base: gameUrl } = await serve(pageDir));
+  gameUrl += 'morbleck.html';
+  ({ browser, close: closeChromium } = await launchChromium());
+});
+
+after(async () => {
+  if (closeChromium) {
+    await closeChromium();
+  }
+  if (server) {
+    server.kill();
+  }
+});
+
+// Each page is measured alone, so that Chromium's CPU is its own.
+test('a plain page clearing a WebGL canvas on every animation frame, for comparison', async () => {
+  const plain = await browser.newPage();
+  watchProblems(plain, problems);
+  await plain.evaluateOnNewDocument(watchFrames);
+  await plain.goto(`data:text/html,${encodeURIComponent(kPlainPage)}`);
+  const figure = await measure('plain WebGL page', plain);
+  await plain.close();
+  assert.ok(figure.clears > 0, 'the plain page drew nothing');
+});
+
+test('the title screen: one game frame per animation frame, no 1 ms timers', async () => {
+  game = await browser.newPage();
+  watchProblems(game, problems);
+  await game.evaluateOnNewDocument(watchFrames);
+  await game.goto(gameUrl);
+  assert.ok(await waitFor(async () => titlePictureShown(await canvasPicture()), 15000),
+            'no title screen');
+  assertOneGameFramePerAnimationFrame(await measure('Morbleck, title screen', game));
+});
+
+test('play: one game frame per animation frame, no 1 ms timers', async () => {
+  await game.keyboard.down('Space');
+  const playing = await waitFor(async () => missingFromPlayField(await canvasPicture()).length === 0,
+                                5000);
+  await game.keyboard.up('Space');
+  assert.ok(playing, 'Space did not start a game');
+  assertOneGameFramePerAnimationFrame(await measure('Morbleck, during play', game));
+});
+
+test('figures: Chromium\'s CPU and the renderer main thread, against the plain page', (t) => {
+  const plain = figures.find((figure) => figure.name === 'plain WebGL page');
+  assert.ok(plain && figures.length > 1, 'the pages were not all measured');
+  const lines = [`each page alone for ${kWindowMs / 1000} s, shares of one core; ` +
+                 'frame times: median, 5th and 95th percentile, largest'];
+  for (const figure of figures) {
+    const { median, p5, p95, max } = figure.spread;
+    lines.push(`${figure.name.padEnd(24)} CPU ${percent(figure.cpu).padStart(7)} ` +
+               `(${(figure.cpu / plain.cpu).toFixed(2)} x)  ` +
+               `renderer main thread ${percent(figure.busy).padStart(7)} ` +
+               `(${(figure.busy / plain.busy).toFixed(2)} x)  ` +
+               `frames ${figure.clears}/${figure.animationFrames} animation frames, ` +
+               `${median.toFixed(1)} / ${p5.toFixed(1)} / ${p95.toFixed(1)} / ` +
+               `${max.toFixed(1)} ms`);
+  }
+  for (const line of lines) {
+    t.diagnostic(line);
+  }
+  fs.mkdirSync(shotsDir, { recursive: true });
+  fs.writeFileSync(path.join(shotsDir, 'pacing.txt'), `${lines.join('\n')}\n`);
+});
+
+// The page's SDL keeps the events it has not yet handed to the game in SDL.events.
+function visibility() {
+  return game.evaluate(() => ({ state: document.visibilityState,
+                                unreadEvents: SDL.events.length,
+                                gameFrames: window.morbleckPacing.clears }));
+}
+
+test('a hidden page: the game reads the hiding, then runs no frames until it is shown again',
+     async () => {
+  const other = await browser.newPage();
+  await other.bringToFront();
+  const hidden = await waitFor(async () => {
+    const now = await visibility();
+    return now.state === 'hidden' ? now : null;
+  }, 3000);
+  assert.ok(hidden, 'the page did not become hidden');
+  // The game's frame after the hiding, which read SDL's event for it, has run by now.
+  await sleep(300);
+  const atHiding = await visibility();
+  assert.equal(atHiding.unreadEvents, 0, 'the game stopped before it read the page\'s hiding');
+  await sleep(kHiddenMs);
+  const whileHidden = await visibility();
+  assert.equal(whileHidden.gameFrames - atHiding.gameFrames, 0,
+               `game frames while the page was hidden for ${kHiddenMs} ms`);
+
+  await game.bringToFront();
+  await other.close();
+  const resumed = await waitFor(async () => {
+    const now = await visibility();
+    return now.state === 'visible' && now.gameFrames > whileHidden.gameFrames + 10 ? now : null;
+  }, 3000);
+  assert.ok(resumed, `no game frames since the page was shown: ${JSON.stringify(await visibility())}`);
+});
+
+test('the console and the network reported no errors', () => {
+  assert.deepEqual(problems, []);
+});
