@@ -19,6 +19,8 @@ target_link_options(morbleck PRIVATE
   -g0
   -sLEGACY_GL_EMULATION=1
   -sASYNCIFY
+  # The frame's wait for the display (src/app/FramePacing.cpp) returns to the browser.
+  -sASYNCIFY_IMPORTS=waitForDisplayFrame
   -sALLOW_MEMORY_GROWTH=1
   # The page learns of the end of the game through Module.onExit, which needs a real exit.
   -sEXIT_RUNTIME=1

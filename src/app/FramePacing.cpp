@@ -14,26 +14,28 @@ const Uint32 kSyncedFrameMs = 1;
 
 #ifdef __EMSCRIPTEN__
 // The page shows what the game drew only once the game hands control back to the browser, and
-// it shows it best in step with the display: one requestAnimationFrame per game frame, awaited
-// through Asyncify. A hidden page gets no animation frames until it is shown again. The wait ends
-// at the hiding instead, so that the game's next frame reads SDL's event for it before the
-// frames stop, and what the game does about it is in place for the long frame after the return.
+// it shows it best in step with the display: one requestAnimationFrame per game frame, the game
+// unwound by Asyncify meanwhile (an import that may sleep, named in web.cmake). A hidden page
+// gets no animation frames until it is shown again. The wait ends at the hiding instead, so that
+// the game's next frame reads SDL's event for it before the frames stop, and what the game does
+// about it is in place for the long frame after the return. The game is woken the way
+// Emscripten's own timers wake it, so that its exit, too, ends the page's program.
 // clang-format off
-EM_ASYNC_JS(void, waitForDisplayFrame, (), {
-    await new Promise((resolve) => {
+EM_JS(void, waitForDisplayFrame, (), {
+    Asyncify.handleSleep((wakeUp) => {
         let frame = 0;
-        const finish = () => {
+        const wake = () => {
             cancelAnimationFrame(frame);
-            document.removeEventListener('visibilitychange', finishIfHidden);
-            resolve();
+            document.removeEventListener('visibilitychange', wakeIfHidden);
+            callUserCallback(wakeUp);
         };
-        const finishIfHidden = () => {
+        const wakeIfHidden = () => {
             if (document.hidden) {
-                finish();
+                wake();
             }
         };
-        frame = requestAnimationFrame(finish);
-        document.addEventListener('visibilitychange', finishIfHidden);
+        frame = requestAnimationFrame(wake);
+        document.addEventListener('visibilitychange', wakeIfHidden);
     });
 });
 // clang-format on
