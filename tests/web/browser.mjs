@@ -125,35 +125,44 @@ export async function waitFor(condition, timeoutMs) {
   }
 }
 
-// CPU seconds used so far by each of Chromium's processes (the browser process and every process
-// below it, all threads included), by process id, read from /proc.
-export function chromiumCpuSeconds(browser) {
+// Seconds of CPU used so far by each of Chromium's processes (the browser process and every
+// process below it), by process id: `all` its threads, `mainThread` alone, and whether it is a
+// `renderer`. Read from /proc.
+export function chromiumCpuTimes(browser) {
   const clockTicks = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+  // After the command's name, which may hold spaces: state, ppid, ... utime (14), stime (15).
+  const statFields = (file) => {
+    const stat = fs.readFileSync(file, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  };
+  const cpuSeconds = (fields) => (Number(fields[11]) + Number(fields[12])) / clockTicks;
   const children = new Map();
-  const ticks = new Map();
+  const processes = new Map();
   for (const name of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) {
       continue;
     }
-    let stat;
     try {
-      stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = statFields(`/proc/${name}/stat`);
+      const ppid = Number(fields[1]);
+      processes.set(Number(name), {
+        all: cpuSeconds(fields),
+        mainThread: cpuSeconds(statFields(`/proc/${name}/task/${name}/stat`)),
+        renderer: fs.readFileSync(`/proc/${name}/cmdline`, 'utf8').includes('--type=renderer'),
+      });
+      children.set(ppid, [...(children.get(ppid) || []), Number(name)]);
     } catch {
       continue; // gone since the listing
     }
-    // After the command's name, which may hold spaces: state, ppid, ... utime (14), stime (15).
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    const pid = Number(name);
-    const ppid = Number(fields[1]);
-    ticks.set(pid, Number(fields[11]) + Number(fields[12]));
-    children.set(ppid, [...(children.get(ppid) || []), pid]);
   }
-  const seconds = new Map();
+  const times = new Map();
   const pending = [browser.process().pid];
   while (pending.length > 0) {
     const pid = pending.pop();
-    seconds.set(pid, (ticks.get(pid) || 0) / clockTicks);
+    if (processes.has(pid)) {
+      times.set(pid, processes.get(pid));
+    }
     pending.push(...(children.get(pid) || []));
   }
-  return seconds;
+  return times;
 }

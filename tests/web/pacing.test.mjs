@@ -13,7 +13,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {
-  chromiumCpuSeconds,
+  chromiumCpuTimes,
   launchChromium,
   requiredDirectory,
   serve,
@@ -27,8 +27,10 @@ const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
 const shotsDir = process.env.MORBLECK_WEB_SHOTS || path.join(os.tmpdir(), 'morbleck-web-shots');
 
 // Long enough for a steady figure, short enough for CI: three windows in one run, each after
-// the page's start-up has settled.
+// the page's start-up has settled; Chromium's own start-up keeps it busy for a few seconds more
+// under the first page.
 const kSettleMs = 1500;
+const kFirstPageSettleMs = 3500;
 const kWindowMs = 3000;
 // The counts of game frames and animation frames may differ by the frames that straddle the
 // ends of the window.
@@ -115,30 +117,38 @@ function frameTimeSpread(times) {
   return { median: at(0.5), p5: at(0.05), p95: at(0.95), max: gaps[gaps.length - 1] };
 }
 
-// CPU seconds between two readings of chromiumCpuSeconds: a process that ended meanwhile is left
-// out, one that started counts whole.
+// Between two readings of chromiumCpuTimes: the CPU seconds of all of Chromium, and of the busiest
+// renderer's main thread, which is the measured page's, as no other page draws meanwhile. A
+// process that ended meanwhile is left out, one that started counts whole.
 function cpuSecondsBetween(start, end) {
-  let seconds = 0;
-  for (const [pid, total] of end) {
-    seconds += total - (start.get(pid) || 0);
+  let all = 0;
+  let rendererMainThread = 0;
+  for (const [pid, times] of end) {
+    const before = start.get(pid) || { all: 0, mainThread: 0 };
+    all += times.all - before.all;
+    if (times.renderer) {
+      rendererMainThread = Math.max(rendererMainThread, times.mainThread - before.mainThread);
+    }
   }
-  return seconds;
+  return { all, rendererMainThread };
 }
 
-// One measuring window of `page` left to itself: Chromium's CPU and the page's renderer main
-// thread busy, each as a share of one core, and what the page counted meanwhile.
-async function measure(name, page) {
-  await sleep(kSettleMs);
+// One measuring window of `page` left to itself, as shares of one core: Chromium's CPU, the time
+// the page's renderer main thread was busy with tasks (which counts waits too, for the GPU process
+// and for a core on a busy machine) and the CPU it used; and what the page counted meanwhile.
+async function measure(name, page, settleMs = kSettleMs) {
+  await sleep(settleMs);
   await takeCounts(page);
   const startMetrics = await page.metrics();
-  const startCpu = chromiumCpuSeconds(browser);
+  const startCpu = chromiumCpuTimes(browser);
   const started = process.hrtime.bigint();
   await sleep(kWindowMs);
   const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-  const cpu = cpuSecondsBetween(startCpu, chromiumCpuSeconds(browser)) / seconds;
+  const cpu = cpuSecondsBetween(startCpu, chromiumCpuTimes(browser));
   const busy = ((await page.metrics()).TaskDuration - startMetrics.TaskDuration) / seconds;
   const counts = await takeCounts(page);
-  const figure = { name, cpu, busy, seconds, ...counts, spread: frameTimeSpread(counts.clearTimes) };
+  const figure = { name, cpu: cpu.all / seconds, busy, mainThreadCpu: cpu.rendererMainThread / seconds,
+                   seconds, ...counts, spread: frameTimeSpread(counts.clearTimes) };
   figures.push(figure);
   return figure;
 }
@@ -183,7 +193,7 @@ test('a plain page clearing a WebGL canvas on every animation frame, for compari
   watchProblems(plain, problems);
   await plain.evaluateOnNewDocument(watchFrames);
   await plain.goto(`data:text/html,${encodeURIComponent(kPlainPage)}`);
-  const figure = await measure('plain WebGL page', plain);
+  const figure = await measure('plain WebGL page', plain, kFirstPageSettleMs);
   await plain.close();
   assert.ok(figure.clears > 0, 'the plain page drew nothing');
 });
@@ -210,17 +220,19 @@ test('play: one game frame per animation frame, no 1 ms timers', async () => {
 test('figures: Chromium\'s CPU and the renderer main thread, against the plain page', (t) => {
   const plain = figures.find((figure) => figure.name === 'plain WebGL page');
   assert.ok(plain && figures.length > 1, 'the pages were not all measured');
-  const lines = [`each page alone for ${kWindowMs / 1000} s, shares of one core; ` +
-                 'frame times: median, 5th and 95th percentile, largest'];
+  const share = (figure, key) =>
+    `${percent(figure[key])} (${(figure[key] / plain[key]).toFixed(2)} x)`.padEnd(18);
+  const lines = [
+    `each page alone for ${kWindowMs / 1000} s; shares of one core, and against the plain page`,
+    `${'page'.padEnd(24)}${'Chromium CPU'.padEnd(18)}${'main thread busy'.padEnd(18)}` +
+    `${'main thread CPU'.padEnd(18)}game/animation frames, ms between game frames`,
+  ];
   for (const figure of figures) {
     const { median, p5, p95, max } = figure.spread;
-    lines.push(`${figure.name.padEnd(24)} CPU ${percent(figure.cpu).padStart(7)} ` +
-               `(${(figure.cpu / plain.cpu).toFixed(2)} x)  ` +
-               `renderer main thread ${percent(figure.busy).padStart(7)} ` +
-               `(${(figure.busy / plain.busy).toFixed(2)} x)  ` +
-               `frames ${figure.clears}/${figure.animationFrames} animation frames, ` +
-               `${median.toFixed(1)} / ${p5.toFixed(1)} / ${p95.toFixed(1)} / ` +
-               `${max.toFixed(1)} ms`);
+    lines.push(`${figure.name.padEnd(24)}${share(figure, 'cpu')}${share(figure, 'busy')}` +
+               `${share(figure, 'mainThreadCpu')}${figure.clears}/${figure.animationFrames}, ` +
+               `median ${median.toFixed(1)}, 5 % ${p5.toFixed(1)}, 95 % ${p95.toFixed(1)}, ` +
+               `largest ${max.toFixed(1)}`);
   }
   for (const line of lines) {
     t.diagnostic(line);
