@@ -61,17 +61,24 @@ const figures = [];
 // Installed before any script of the page runs: counts WebGL clears (the game clears once per
 // frame), the page's animation frames and the clears between each two of them, and the page's
 // timers, of which the short ones are those that the old 1 ms sleeps made.
+// window.takeFrameCounts() returns the counts so far and starts them afresh.
 function watchFrames() {
-  const record = {
+  const fresh = () => ({
     clears: 0,
     clearTimes: [],
     animationFrames: 0,
     clearsPerAnimationFrame: {},
-    clearsAtLastAnimationFrame: 0,
     timers: 0,
     shortTimers: 0,
+  });
+  let record = fresh();
+  let clearsAtLastAnimationFrame = 0;
+  window.takeFrameCounts = () => {
+    const counts = record;
+    record = fresh();
+    clearsAtLastAnimationFrame = 0;
+    return counts;
   };
-  window.morbleckPacing = record;
   for (const context of [WebGLRenderingContext, WebGL2RenderingContext]) {
     const clear = context.prototype.clear;
     context.prototype.clear = function (...args) {
@@ -82,8 +89,8 @@ function watchFrames() {
   }
   const countAnimationFrame = () => {
     record.animationFrames += 1;
-    const between = record.clears - record.clearsAtLastAnimationFrame;
-    record.clearsAtLastAnimationFrame = record.clears;
+    const between = record.clears - clearsAtLastAnimationFrame;
+    clearsAtLastAnimationFrame = record.clears;
     record.clearsPerAnimationFrame[between] = (record.clearsPerAnimationFrame[between] || 0) + 1;
     requestAnimationFrame(countAnimationFrame);
   };
@@ -98,16 +105,8 @@ function watchFrames() {
   };
 }
 
-// Takes the page's counts and starts them afresh.
 function takeCounts(page) {
-  return page.evaluate(() => {
-    const record = window.morbleckPacing;
-    const counts = { ...record, clearTimes: record.clearTimes.slice() };
-    Object.assign(record, { clears: 0, clearTimes: [], animationFrames: 0,
-                            clearsPerAnimationFrame: {}, clearsAtLastAnimationFrame: 0,
-                            timers: 0, shortTimers: 0 });
-    return counts;
-  });
+  return page.evaluate(() => window.takeFrameCounts());
 }
 
 // Milliseconds between consecutive game frames: median, 5th and 95th percentile, largest.
@@ -147,8 +146,9 @@ async function measure(name, page, settleMs = kSettleMs) {
   const cpu = cpuSecondsBetween(startCpu, chromiumCpuTimes(browser));
   const busy = ((await page.metrics()).TaskDuration - startMetrics.TaskDuration) / seconds;
   const counts = await takeCounts(page);
-  const figure = { name, cpu: cpu.all / seconds, busy, mainThreadCpu: cpu.rendererMainThread / seconds,
-                   seconds, ...counts, spread: frameTimeSpread(counts.clearTimes) };
+  const figure = { name, cpu: cpu.all / seconds, busy,
+                   mainThreadCpu: cpu.rendererMainThread / seconds, ...counts,
+                   spread: frameTimeSpread(counts.clearTimes) };
   figures.push(figure);
   return figure;
 }
@@ -210,8 +210,8 @@ test('the title screen: one game frame per animation frame, no 1 ms timers', asy
 
 test('play: one game frame per animation frame, no 1 ms timers', async () => {
   await game.keyboard.down('Space');
-  const playing = await waitFor(async () => missingFromPlayField(await canvasPicture()).length === 0,
-                                5000);
+  const playing = await waitFor(
+    async () => missingFromPlayField(await canvasPicture()).length === 0, 5000);
   await game.keyboard.up('Space');
   assert.ok(playing, 'Space did not start a game');
   assertOneGameFramePerAnimationFrame(await measure('Morbleck, during play', game));
@@ -241,38 +241,30 @@ test('figures: Chromium\'s CPU and the renderer main thread, against the plain p
   fs.writeFileSync(path.join(shotsDir, 'pacing.txt'), `${lines.join('\n')}\n`);
 });
 
-// The page's SDL keeps the events it has not yet handed to the game in SDL.events.
-function visibility() {
-  return game.evaluate(() => ({ state: document.visibilityState,
-                                unreadEvents: SDL.events.length,
-                                gameFrames: window.morbleckPacing.clears }));
-}
-
 test('a hidden page: the game reads the hiding, then runs no frames until it is shown again',
      async () => {
   const other = await browser.newPage();
   await other.bringToFront();
-  const hidden = await waitFor(async () => {
-    const now = await visibility();
-    return now.state === 'hidden' ? now : null;
-  }, 3000);
-  assert.ok(hidden, 'the page did not become hidden');
-  // The game's frame after the hiding, which read SDL's event for it, has run by now.
+  assert.ok(await waitFor(() => game.evaluate(() => document.hidden), 3000),
+            'the page did not become hidden');
+  // By now the game's frame after the hiding has run. The page's SDL keeps the events that it
+  // has not yet handed to the game in SDL.events.
   await sleep(300);
-  const atHiding = await visibility();
-  assert.equal(atHiding.unreadEvents, 0, 'the game stopped before it read the page\'s hiding');
+  assert.equal(await game.evaluate(() => SDL.events.length), 0,
+               'the game stopped before it read the page\'s hiding');
+  await takeCounts(game);
   await sleep(kHiddenMs);
-  const whileHidden = await visibility();
-  assert.equal(whileHidden.gameFrames - atHiding.gameFrames, 0,
+  assert.equal((await takeCounts(game)).clears, 0,
                `game frames while the page was hidden for ${kHiddenMs} ms`);
 
   await game.bringToFront();
   await other.close();
+  let frames = 0;
   const resumed = await waitFor(async () => {
-    const now = await visibility();
-    return now.state === 'visible' && now.gameFrames > whileHidden.gameFrames + 10 ? now : null;
+    frames += (await takeCounts(game)).clears;
+    return frames > 10;
   }, 3000);
-  assert.ok(resumed, `no game frames since the page was shown: ${JSON.stringify(await visibility())}`);
+  assert.ok(resumed, `${frames} game frames in the 3 s after the page was shown again`);
 });
 
 test('the console and the network reported no errors', () => {
