@@ -13,17 +13,16 @@ const Uint32 kSyncedFrameMs = 1;
 } // namespace
 
 #ifdef __EMSCRIPTEN__
-// The page shows what the game drew only once the game hands control back to the browser, and
-// it shows it best in step with the display: one requestAnimationFrame per game frame, the game
-// unwound by Asyncify meanwhile (an import that may sleep, named in web.cmake). A hidden page
-// gets no animation frames until it is shown again. The wait ends at the hiding instead, so that
-// the game's next frame reads SDL's event for it before the frames stop, and what the game does
-// about it is in place for the long frame after the return. The game is woken the way
-// Emscripten's own timers wake it, so that its exit, too, ends the page's program.
+// The page shows what the game drew only once the game hands control back to the browser, best in
+// step with the display: one requestAnimationFrame per game frame, with the game unwound by
+// Asyncify meanwhile (web.cmake names this import). A hidden page gets no animation frames until
+// it is shown again, so the wait ends at the hiding instead: the game's next frame reads SDL's
+// event for it before the frames stop, and what the game does about it is in place for the long
+// frame after the return. The game is woken through callUserCallback, as Emscripten's own timers
+// wake it, so that its exit still ends the page's program.
 // clang-format off
 EM_JS(void, waitForDisplayFrame, (), {
     Asyncify.handleSleep((wakeUp) => {
-        let frame = 0;
         const wake = () => {
             cancelAnimationFrame(frame);
             document.removeEventListener('visibilitychange', wakeIfHidden);
@@ -34,7 +33,7 @@ EM_JS(void, waitForDisplayFrame, (), {
                 wake();
             }
         };
-        frame = requestAnimationFrame(wake);
+        const frame = requestAnimationFrame(wake);
         document.addEventListener('visibilitychange', wakeIfHidden);
     });
 });
