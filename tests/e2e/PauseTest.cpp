@@ -2,8 +2,6 @@
 // sound held where it stopped.
 #include "GameFixture.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <thread>
 
@@ -64,7 +62,7 @@ protected:
     bool goOnWithP()
     {
         return holdKeyUntil(
-            "p", [&] { return playFieldShown(grabWindow()); }, 3000);
+            "p", [&] { return !pauseShown(grabWindow()); }, 3000);
     }
 
     // Two captures a second apart are the same picture, and it is the pause screen.
@@ -77,16 +75,6 @@ protected:
         EXPECT_TRUE(pauseShown(second)) << when << ": no dimmed game under the banner";
         EXPECT_EQ(second.countDifferent(first, kWindowed.map(kField)), 0)
             << when << ": the picture changed while paused";
-    }
-
-    void pressAltEnter()
-    {
-        x().focus(window());
-        x().keyDown("Alt_L");
-        x().keyDown("Return");
-        usleep(200 * 1000);
-        x().keyUp("Return");
-        x().keyUp("Alt_L");
     }
 
     // Full screen and back, waiting for each; the window found again afterwards.

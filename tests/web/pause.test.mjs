@@ -10,6 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {
+  holdKeyUntil,
   launchChromium,
   requiredDirectory,
   serve,
@@ -17,7 +18,7 @@ import {
   waitFor,
   watchProblems,
 } from './browser.mjs';
-import { Picture, fieldDifference, missingFromPlayField, pauseShown } from './screen.mjs';
+import { canvasPicture, fieldDifference, missingFromPlayField, pauseShown } from './screen.mjs';
 
 const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
 const shotsDir = process.env.MORBLECK_WEB_SHOTS || path.join(os.tmpdir(), 'morbleck-web-shots');
@@ -28,27 +29,19 @@ let browser;
 let page;
 const problems = [];
 
-async function canvasPicture() {
-  const canvas = await page.$('#canvas');
-  return Picture.fromPng(Buffer.from(await canvas.screenshot()));
-}
+// Keys count once per press, so a key can be held until the canvas shows its effect, however
+// slow the frames are.
+const kKeyTimeoutMs = 5000;
 
-// Keys count once per press, so a key can be held until the canvas shows its effect.
-async function holdKeyUntil(key, condition, timeoutMs = 5000) {
-  await page.keyboard.down(key);
-  const met = await waitFor(condition, timeoutMs);
-  await page.keyboard.up(key);
-  return met;
-}
-
-const paused = async () => pauseShown(await canvasPicture());
-const playing = async () => missingFromPlayField(await canvasPicture()).length === 0;
+const paused = async () => pauseShown(await canvasPicture(page));
+const notPaused = async () => !await paused();
+const playing = async () => missingFromPlayField(await canvasPicture(page)).length === 0;
 
 // The picture stays the same for a second, and it is the pause screen.
 async function assertFrozen(when) {
-  const first = await canvasPicture();
+  const first = await canvasPicture(page);
   await sleep(1000);
-  const second = await canvasPicture();
+  const second = await canvasPicture(page);
   fs.mkdirSync(shotsDir, { recursive: true });
   second.savePng(path.join(shotsDir, 'paused.png'));
   assert.ok(pauseShown(second), `${when}: no dimmed game under the banner`);
@@ -57,14 +50,15 @@ async function assertFrozen(when) {
 
 // The play field changes within a few seconds: the alien steps at least every 750 ms.
 async function assertMoving(when) {
-  const first = await canvasPicture();
-  const moved = await waitFor(async () => fieldDifference(await canvasPicture(), first) > 0,
+  const first = await canvasPicture(page);
+  const moved = await waitFor(async () => fieldDifference(await canvasPicture(page), first) > 0,
                               5000);
   assert.ok(moved, `${when}: the game does not move`);
 }
 
 async function goOnWithP(when) {
-  assert.ok(await holdKeyUntil('KeyP', playing), `${when}: P does not go on`);
+  assert.ok(await holdKeyUntil(page, 'KeyP', notPaused, kKeyTimeoutMs),
+            `${when}: P does not go on`);
   await assertMoving(when);
 }
 
@@ -78,7 +72,7 @@ before(async () => {
   assert.ok(await waitFor(() => page.evaluate(
     () => document.activeElement === document.getElementById('canvas')), 15000),
             'the game did not start');
-  assert.ok(await holdKeyUntil('Space', playing), 'no game started');
+  assert.ok(await holdKeyUntil(page, 'Space', playing, kKeyTimeoutMs), 'no game started');
 });
 
 after(async () => {
@@ -92,12 +86,12 @@ after(async () => {
 
 test('P pauses, and so does Pause; P and Pause go on', async () => {
   await assertMoving('before the pause');
-  assert.ok(await holdKeyUntil('KeyP', paused), 'P does not pause');
+  assert.ok(await holdKeyUntil(page, 'KeyP', paused, kKeyTimeoutMs), 'P does not pause');
   await assertFrozen('after P');
   await goOnWithP('after P');
 
-  assert.ok(await holdKeyUntil('Pause', paused), 'Pause does not pause');
-  assert.ok(await holdKeyUntil('Pause', playing), 'Pause does not go on');
+  assert.ok(await holdKeyUntil(page, 'Pause', paused, kKeyTimeoutMs), 'Pause does not pause');
+  assert.ok(await holdKeyUntil(page, 'Pause', notPaused, kKeyTimeoutMs), 'Pause does not go on');
   await assertMoving('after Pause');
 });
 

@@ -106,6 +106,12 @@ export class Picture {
   }
 }
 
+// What the page's canvas shows now.
+export async function canvasPicture(page) {
+  const canvas = await page.$('#canvas');
+  return Picture.fromPng(Buffer.from(await canvas.screenshot()));
+}
+
 export function isBlack([r, g, b]) {
   return r === 0 && g === 0 && b === 0;
 }
