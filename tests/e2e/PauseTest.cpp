@@ -3,6 +3,7 @@
 #include "GameFixture.h"
 
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -242,6 +243,9 @@ TEST_F(WindowPauseTest, TheMixIsSilentWhilePausedAndTheCutSoundFinishesAfterward
     EXPECT_EQ(withoutZeros(mix), withoutZeros(sound))
         << "the mix does not hold the whole sound once, in order";
     const size_t silence = longestInnerSilence(mix);
+    // A figure for the record: about the time the game stood paused.
+    std::cout << "silence inside the sound: " << silence << " samples, "
+              << double(silence) / 44100.0 << " s\n";
     EXPECT_GE(silence, size_t(44100))
         << "the sound was not cut by a second of silence: " << silence << " samples";
 }
