@@ -140,6 +140,23 @@ TEST_F(WindowPauseTest, TheFocusGoneToAnotherWindowPausesUntilP)
     expectQuitWithStatusZero();
 }
 
+// With no window manager, iconifying is what one would do to the window: unmap it.
+TEST_F(WindowPauseTest, AnIconifiedWindowPausesUntilP)
+{
+    ASSERT_TRUE(launchToTitle());
+    ASSERT_TRUE(startGame());
+    x().hide(window());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    x().show(window());
+    ASSERT_TRUE(waitUntil([&] { return pauseShown(grabWindow()); }, 3000))
+        << "no pause after the window was iconified\n"
+        << describeGame();
+    expectFrozen("restored");
+    EXPECT_TRUE(goOnWithP());
+    EXPECT_TRUE(fieldMovesWithin(3000));
+    expectQuitWithStatusZero();
+}
+
 TEST_F(WindowPauseTest, AnAltEnterRoundTripDoesNotPauseAndKeepsAPause)
 {
     ASSERT_TRUE(launchToTitle());

@@ -255,6 +255,18 @@ void XSession::focus(Window window)
     XSync(display, False);
 }
 
+void XSession::hide(Window window)
+{
+    XUnmapWindow(display, window);
+    XSync(display, False);
+}
+
+void XSession::show(Window window)
+{
+    XMapWindow(display, window);
+    XSync(display, False);
+}
+
 Window XSession::openOtherWindow()
 {
     const int size = 32;
