@@ -14,6 +14,7 @@ import path from 'node:path';
 
 import {
   chromiumCpuTimes,
+  holdKeyUntil,
   launchChromium,
   requiredDirectory,
   serve,
@@ -21,7 +22,7 @@ import {
   waitFor,
   watchProblems,
 } from './browser.mjs';
-import { missingFromPlayField, Picture, titlePictureShown } from './screen.mjs';
+import { canvasPicture, missingFromPlayField, titlePictureShown } from './screen.mjs';
 
 const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
 const shotsDir = process.env.MORBLECK_WEB_SHOTS || path.join(os.tmpdir(), 'morbleck-web-shots');
@@ -157,11 +158,6 @@ function percent(share) {
   return `${(share * 100).toFixed(1)} %`;
 }
 
-async function canvasPicture() {
-  const canvas = await game.$('#canvas');
-  return Picture.fromPng(Buffer.from(await canvas.screenshot()));
-}
-
 function assertOneGameFramePerAnimationFrame(figure) {
   const detail = `${figure.name}: ${figure.clears} game frames, ${figure.animationFrames} ` +
                  `animation frames, game frames between animation frames ` +
@@ -203,17 +199,15 @@ test('the title screen: one game frame per animation frame, no 1 ms timers', asy
   watchProblems(game, problems);
   await game.evaluateOnNewDocument(watchFrames);
   await game.goto(gameUrl);
-  assert.ok(await waitFor(async () => titlePictureShown(await canvasPicture()), 15000),
+  assert.ok(await waitFor(async () => titlePictureShown(await canvasPicture(game)), 15000),
             'no title screen');
   assertOneGameFramePerAnimationFrame(await measure('Morbleck, title screen', game));
 });
 
 test('play: one game frame per animation frame, no 1 ms timers', async () => {
-  await game.keyboard.down('Space');
-  const playing = await waitFor(
-    async () => missingFromPlayField(await canvasPicture()).length === 0, 5000);
-  await game.keyboard.up('Space');
-  assert.ok(playing, 'Space did not start a game');
+  assert.ok(await holdKeyUntil(
+    game, 'Space', async () => missingFromPlayField(await canvasPicture(game)).length === 0, 5000),
+            'Space did not start a game');
   assertOneGameFramePerAnimationFrame(await measure('Morbleck, during play', game));
 });
 
