@@ -7,8 +7,9 @@
 #                      browser.mjs has what every page test shares)
 #   web_pause_chromium the pause in the page: P and Pause, a hidden tab, a canvas without the
 #                      focus (pause.test.mjs)
-#   web_page_pacing    one game frame per animation frame, none while the page is hidden; prints
-#                      the page's CPU against a plain WebGL page (pacing.test.mjs)
+#   web_page_pacing    one game frame per animation frame, none while the page is hidden, paused
+#                      where it was after it; prints the page's CPU against a plain WebGL page
+#                      (pacing.test.mjs)
 #
 # Puppeteer comes from npm: ./test.sh runs `npm ci` in tests/web.
 

@@ -1,6 +1,7 @@
 // The browser build's frames paced by the display, in Debian's headless Chromium: one game frame
-// per animation frame, no 1 ms timers, none while the page is hidden; and what the page costs
-// beside a plain page that clears a WebGL canvas on every animation frame.
+// per animation frame, no 1 ms timers, none while the page is hidden, and a game paused where it
+// was when the page is shown again; and what the page costs beside a plain page that clears a
+// WebGL canvas on every animation frame.
 //
 // Environment (set by CTest, see WebTests.cmake):
 //   MORBLECK_WEB_PAGE_DIR  the built page: morbleck.html, .js, .wasm, .data
@@ -22,7 +23,14 @@ import {
   waitFor,
   watchProblems,
 } from './browser.mjs';
-import { canvasPicture, missingFromPlayField, titlePictureShown } from './screen.mjs';
+import {
+  canvasPicture,
+  kCannon,
+  missingFromPlayField,
+  pauseShown,
+  titlePictureShown,
+  toPixels,
+} from './screen.mjs';
 
 const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
 const shotsDir = process.env.MORBLECK_WEB_SHOTS || path.join(os.tmpdir(), 'morbleck-web-shots');
@@ -37,6 +45,11 @@ const kWindowMs = 3000;
 // ends of the window.
 const kFrameCountSlack = 2;
 const kHiddenMs = 1500;
+// Long enough for a cannon held to the right to leave the screen, were the time away passed on
+// to the game: it moves about 0.1 units per millisecond, and has 170 to go.
+const kAwayMs = 2500;
+// The cannon, dimmed under the pause screen, on its row.
+const kCannonMinPixels = 100;
 
 // The plain page: the least a page that draws with WebGL on every animation frame costs.
 const kPlainPage = `<!doctype html>
@@ -235,30 +248,69 @@ test('figures: Chromium\'s CPU and the renderer main thread, against the plain p
   fs.writeFileSync(path.join(shotsDir, 'pacing.txt'), `${lines.join('\n')}\n`);
 });
 
+// Runs `whileHidden` with another tab in front of the game's, then brings the game's back.
+async function withGameHidden(whileHidden) {
+  const other = await browser.newPage();
+  try {
+    await other.bringToFront();
+    assert.ok(await waitFor(() => game.evaluate(() => document.hidden), 3000),
+              'the page did not become hidden');
+    await whileHidden();
+  } finally {
+    await game.bringToFront();
+    await other.close();
+  }
+}
+
+async function gameFramesToCome(count, timeoutMs) {
+  let frames = 0;
+  const came = await waitFor(async () => {
+    frames += (await takeCounts(game)).clears;
+    return frames >= count;
+  }, timeoutMs);
+  return came ? frames : null;
+}
+
 test('a hidden page: the game reads the hiding, then runs no frames until it is shown again',
      async () => {
-  const other = await browser.newPage();
-  await other.bringToFront();
-  assert.ok(await waitFor(() => game.evaluate(() => document.hidden), 3000),
-            'the page did not become hidden');
-  // By now the game's frame after the hiding has run. The page's SDL keeps the events that it
-  // has not yet handed to the game in SDL.events.
-  await sleep(300);
-  assert.equal(await game.evaluate(() => SDL.events.length), 0,
-               'the game stopped before it read the page\'s hiding');
-  await takeCounts(game);
-  await sleep(kHiddenMs);
-  assert.equal((await takeCounts(game)).clears, 0,
-               `game frames while the page was hidden for ${kHiddenMs} ms`);
+  await withGameHidden(async () => {
+    // By now the game's frame after the hiding has run. The page's SDL keeps the events that it
+    // has not yet handed to the game in SDL.events.
+    await sleep(300);
+    assert.equal(await game.evaluate(() => SDL.events.length), 0,
+                 'the game stopped before it read the page\'s hiding');
+    await takeCounts(game);
+    await sleep(kHiddenMs);
+    assert.equal((await takeCounts(game)).clears, 0,
+                 `game frames while the page was hidden for ${kHiddenMs} ms`);
+  });
+  assert.ok(await gameFramesToCome(10, 3000), 'no game frames after the page was shown again');
+});
 
-  await game.bringToFront();
-  await other.close();
-  let frames = 0;
-  const resumed = await waitFor(async () => {
-    frames += (await takeCounts(game)).clears;
-    return frames > 10;
-  }, 3000);
-  assert.ok(resumed, `${frames} game frames in the 3 s after the page was shown again`);
+// With the pause: the game reads the hiding in the frame after it and pauses at the start of the
+// long frame after the return, so that the time away moves nothing.
+test('back on a page that was hidden, the game is paused where it was: a cannon held right ' +
+     'is still on the screen', async () => {
+  assert.ok(await holdKeyUntil(game, 'KeyP', async () => !pauseShown(await canvasPicture(game)),
+                               5000), 'P did not go on');
+  await takeCounts(game);
+  await game.keyboard.down('ArrowRight');
+  assert.ok(await gameFramesToCome(2, 3000), 'no game frames with Right held');
+  await withGameHidden(async () => {
+    await game.keyboard.up('ArrowRight');
+    await sleep(kAwayMs);
+  });
+  const picture = await waitFor(async () => {
+    const shown = await canvasPicture(game);
+    return pauseShown(shown) ? shown : null;
+  }, 5000);
+  assert.ok(picture, 'the game is not paused after the page was hidden');
+  // The cannon's row inside the border.
+  const row = toPixels({ x: 2, y: kCannon.y, width: 316, height: kCannon.height });
+  const cannonPixels = picture.count(row, ([r, g, b]) => r + g + b > 0).matching;
+  assert.ok(cannonPixels >= kCannonMinPixels,
+            `the cannon left the screen while the page was hidden for ${kAwayMs} ms ` +
+            `(${cannonPixels} pixels on its row)`);
 });
 
 test('the console and the network reported no errors', () => {
