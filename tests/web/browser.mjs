@@ -72,6 +72,26 @@ export async function launchChromium(extraArgs = []) {
   return { browser, close };
 }
 
+// Serves `dir` and starts Chromium, for one test file: resolves to { base, browser, close },
+// where close() ends both.
+export async function servePageInChromium(dir) {
+  const { child, base } = await serve(dir);
+  try {
+    const { browser, close } = await launchChromium();
+    return {
+      base,
+      browser,
+      close: async () => {
+        await close();
+        child.kill();
+      },
+    };
+  } catch (error) {
+    child.kill();
+    throw error;
+  }
+}
+
 // Records in `problems` everything the page's console and network say that a player should
 // never see.
 export function watchProblems(page, problems) {

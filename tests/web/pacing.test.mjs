@@ -16,9 +16,8 @@ import path from 'node:path';
 import {
   chromiumCpuTimes,
   holdKeyUntil,
-  launchChromium,
   requiredDirectory,
-  serve,
+  servePageInChromium,
   sleep,
   waitFor,
   watchProblems,
@@ -64,9 +63,8 @@ const kPlainPage = `<!doctype html>
   requestAnimationFrame(frame);
 </script>`;
 
-let server;
+let session;
 let browser;
-let closeChromium;
 let gameUrl;
 let game;
 const problems = [];
@@ -182,17 +180,14 @@ function assertOneGameFramePerAnimationFrame(figure) {
 }
 
 before(async () => {
-  ({ child: server, base: gameUrl } = await serve(pageDir));
-  gameUrl += 'morbleck.html';
-  ({ browser, close: closeChromium } = await launchChromium());
+  session = await servePageInChromium(pageDir);
+  browser = session.browser;
+  gameUrl = `${session.base}morbleck.html`;
 });
 
 after(async () => {
-  if (closeChromium) {
-    await closeChromium();
-  }
-  if (server) {
-    server.kill();
+  if (session) {
+    await session.close();
   }
 });
 
