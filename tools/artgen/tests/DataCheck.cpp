@@ -407,6 +407,16 @@ void checkSprites(const std::string& dir)
     check(opaqueCount(pic, {sweep.x, sweep.y, 1, sweep.h}, 255) > 0,
           "sprites.png: sweep segment's core reaches its ends");
 
+    // The cannon sits on the screen's bottom edge, where the border line covers the last unit
+    // of its 8: it must stand whole on a base in the unit above, with nothing below.
+    Rect cannon = cellNamed(pic, "cannon");
+    const int unitRows = cannon.h / 8;
+    check(opaqueCount(pic, {cannon.x, cannon.y + cannon.h - unitRows, cannon.w, unitRows}, 1) == 0,
+          "sprites.png: nothing in the cannon's last unit, under the border line");
+    const int baseRow = cannon.y + cannon.h - unitRows - 1;
+    check(opaqueCount(pic, {cannon.x, baseRow, cannon.w, 1}, 255) >= cannon.w * 3 / 4,
+          "sprites.png: the cannon stands on a base one unit above its cell's bottom");
+
     // The arch's middle columns sit half a block higher than the others, so a block's top half
     // must match its bottom half for the blocks to join without seams.
     Rect block = cellNamed(pic, "bunker block");
