@@ -18,7 +18,7 @@ const int32_t kRenderQueueCapacity = 1024;
 
 App::App()
     : window(kWindowWidth, kWindowHeight, kCaption), scenes(), input(),
-      renderQueue(kRenderQueueCapacity), running(true), lastTicks(0), elapsed(0),
+      renderQueue(kRenderQueueCapacity), running(true), lastTicks(0), elapsed(0), gamepad(),
       returnHeldForToggle(false)
 {
 #ifdef __EMSCRIPTEN__
@@ -40,6 +40,7 @@ App::~App()
 
 bool App::step()
 {
+    gamepad.poll();
     while (SDL_PollEvent(&event) != 0) {
         handleEvent();
     }
@@ -50,7 +51,9 @@ bool App::step()
         input.keys[SDLK_RETURN] = 0;
     }
     elapsed = paceFrame(lastTicks, window.swapControl);
+    gamepad.keys.lay(input.keys);
     scenes.update(input, elapsed);
+    gamepad.keys.lift(input.keys);
     scenes.draw(renderQueue);
     window.render(renderQueue);
     return running;
@@ -63,6 +66,7 @@ void App::handleEvent()
         input.keys[SDLK_RETURN] = 0;
         returnHeldForToggle = false;
     }
+    gamepad.handleEvent(event);
     switch (::handleEvent(event, input)) {
     case InputAction::Quit:
         running = false;

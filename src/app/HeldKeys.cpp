@@ -1,0 +1,66 @@
+// Holds counted per key, and laid over the keyboard's table for the length of one update.
+#include "app/HeldKeys.h"
+
+HeldKeys::Hold& HeldKeys::find(SDLKey key)
+{
+    for (Hold& hold : holds) {
+        if (hold.key == key) {
+            return hold;
+        }
+    }
+    holds.push_back(Hold{key, 0, false, false, 0});
+    return holds.back();
+}
+
+void HeldKeys::press(SDLKey key)
+{
+    Hold& hold = find(key);
+    if (hold.holders == 0) {
+        hold.consumed = false;
+    }
+    ++hold.holders;
+}
+
+void HeldKeys::release(SDLKey key)
+{
+    Hold& hold = find(key);
+    if (hold.holders > 0) {
+        --hold.holders;
+    }
+}
+
+void HeldKeys::lay(Uint8* keys)
+{
+    for (Hold& hold : holds) {
+        hold.laid = hold.holders > 0 && !hold.consumed;
+        if (hold.laid) {
+            hold.keyboardValue = keys[hold.key];
+            keys[hold.key] = 1;
+        }
+    }
+}
+
+void HeldKeys::lift(Uint8* keys)
+{
+    for (Hold& hold : holds) {
+        if (!hold.laid) {
+            continue;
+        }
+        hold.laid = false;
+        if (keys[hold.key] == 0) {
+            hold.consumed = true;
+        } else {
+            keys[hold.key] = hold.keyboardValue;
+        }
+    }
+}
+
+bool HeldKeys::held(SDLKey key) const
+{
+    for (const Hold& hold : holds) {
+        if (hold.key == key) {
+            return hold.holders > 0;
+        }
+    }
+    return false;
+}
