@@ -3,8 +3,10 @@
 #
 #   web_page_build     builds the page with Emscripten into <build>/web (tools/build-web.sh)
 #   web_native_title   saves the desktop game's title screen from a private Xvfb server
-#   web_page_chromium  serves the page on 127.0.0.1 and plays it with Puppeteer (page.test.mjs;
-#                      browser.mjs has what every page test shares)
+#   web_page_chromium  serves the page on 127.0.0.1 and plays it with Puppeteer, with keyboard
+#                      and mouse (page.test.mjs; browser.mjs has what every page test shares)
+#   web_gamepad_chromium  the same with a standard gamepad presented to the page (gamepad.test.mjs)
+#   web_touch_chromium    the same on a phone's screen, by touch (touch.test.mjs)
 #
 # Puppeteer comes from npm: ./test.sh runs `npm ci` in tests/web.
 
@@ -26,7 +28,7 @@ add_test(NAME web_native_title
 set_tests_properties(web_native_title PROPERTIES
   FIXTURES_SETUP web_native_title LABELS web TIMEOUT 60)
 
-# One Puppeteer test file (node --test) against the built page; each starts its own Chromium,
+# Each Puppeteer test file (node --test) against the built page; each starts its own Chromium,
 # which keeps the two cores busy.
 set(WEB_TEST_ENVIRONMENT
   MORBLECK_WEB_PAGE_DIR=${WEB_PAGE_DIR}
@@ -42,3 +44,5 @@ function(add_web_page_test name file)
 endfunction()
 
 add_web_page_test(web_page_chromium page.test.mjs)
+add_web_page_test(web_gamepad_chromium gamepad.test.mjs)
+add_web_page_test(web_touch_chromium touch.test.mjs)

@@ -123,3 +123,41 @@ export async function waitFor(condition, timeoutMs) {
     await sleep(kPollMs);
   }
 }
+
+// The game's clock (its SDL reads Date.now) made slower on demand: a test that must catch
+// something quick on screen sets window.morbleckTest.clockRate below 1 (install with
+// page.evaluateOnNewDocument(slowableClock), after countAudio).
+export function slowableClock() {
+  const realNow = Date.now.bind(Date);
+  let realBase = realNow();
+  let gameBase = realBase;
+  let rate = 1;
+  Object.defineProperty(window.morbleckTest, 'clockRate', {
+    get() { return rate; },
+    set(value) {
+      gameBase = Date.now();
+      realBase = realNow();
+      rate = value;
+    },
+  });
+  Date.now = () => Math.floor(gameBase + (realNow() - realBase) * rate);
+}
+
+// Opens the page in a new tab with the test's watchers installed, and waits until the game
+// runs (the loading bar gone). `prepare(page)` runs before the page loads, for a viewport or
+// stand-ins of the page's own. Resolves to the page, or throws saying what did not happen.
+export async function openGame(browser, url, problems, prepare = async () => {}) {
+  const page = await browser.newPage();
+  watchProblems(page, problems);
+  await page.evaluateOnNewDocument(countAudio);
+  await page.evaluateOnNewDocument(slowableClock);
+  await prepare(page);
+  await page.goto(url);
+  try {
+    await page.waitForFunction(() => document.getElementById('loading').hidden,
+                               { timeout: 15000, polling: kPollMs });
+  } catch (error) {
+    throw new Error(`the game did not start within 15 s: ${problems.join('; ') || error.message}`);
+  }
+  return page;
+}
