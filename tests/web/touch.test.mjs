@@ -153,8 +153,21 @@ async function play(page, phone) {
   const contexts = () => page.evaluate(
     () => window.morbleckTest.contexts.map((context) => context.state));
 
-  // Fire starts a game; the audio context that the game makes then runs once the touch ends.
-  let finger = await touch(page, 'Fire');
+  // Browsers let a page start sound when a touch ends, not when it starts; Chromium driven
+  // from here lets it at any time, so a context suspended while a finger is down stands for
+  // one that the browser kept waiting: it must run once that finger is lifted.
+  let finger = await touch(page, 'Slow');
+  await page.evaluate(async () => {
+    window.morbleckTest.waiting = new AudioContext();
+    await window.morbleckTest.waiting.suspend();
+  });
+  await finger.end();
+  const resumed = await waitFor(
+    () => page.evaluate(() => window.morbleckTest.waiting.state === 'running'), 3000);
+  assert.ok(resumed, 'a suspended audio context is not running after the touch ended');
+
+  // Fire starts a game; the audio context that the game makes runs.
+  finger = await touch(page, 'Fire');
   const started = await canvasShows(page, (picture) => missingFromPlayField(picture).length === 0);
   await finger.end();
   assert.ok(started.met, `fire did not start a game (${phone.name}); missing: ` +
