@@ -9,14 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace {
 
-const char* const kCaption = "Morbleck";
 const Uint32 kKeyDeliveryMs = 2000;
 // The cannon's speeds in units per millisecond, as the play scene has them.
 const float kCannonSpeed = 0.2f;
@@ -193,10 +191,7 @@ protected:
     void SetUp() override
     {
         GamepadAppTest::SetUp();
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_NE(display, nullptr);
-        x = std::make_unique<RealWindowDriver>(display);
-        ASSERT_EQ(x->attach(kCaption), "");
+        ASSERT_EQ(RealWindowDriver::attachToGame(x), "");
     }
 
     // Steps until the keyboard's own entry in the key table (what is left between frames)

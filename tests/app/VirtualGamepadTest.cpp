@@ -10,7 +10,6 @@
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,7 +24,6 @@ std::optional<double> cannonCentreX(const Image& image);
 
 namespace {
 
-const char* const kCaption = "Morbleck";
 const char* const kSdl2Library = "libSDL2-2.0.so.0";
 const Uint32 kDeliveryMs = 3000;
 // SDL 2's SDL_JOYSTICK_TYPE_GAMECONTROLLER, and an Xbox-style pad's shape under Linux's xpad.
@@ -93,10 +91,7 @@ protected:
 
         app = std::make_unique<App>();
         ASSERT_TRUE(app->step());
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_NE(display, nullptr);
-        x = std::make_unique<RealWindowDriver>(display);
-        ASSERT_EQ(x->attach(kCaption), "");
+        ASSERT_EQ(RealWindowDriver::attachToGame(x), "");
     }
 
     // Polls SDL 1.2's events (the App sees none of them) until one of `type` comes, and gives

@@ -4,6 +4,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 export const kPollMs = 40;
@@ -160,4 +161,28 @@ export async function openGame(browser, url, problems, prepare = async () => {})
     throw new Error(`the game did not start within 15 s: ${problems.join('; ') || error.message}`);
   }
   return page;
+}
+
+// For a test file: serves `pageDir` and starts Chromium before its tests, and stops both after
+// them. The returned record's `browser` and `pageUrl` (the game's page) are set once the tests
+// run.
+export function serveToChromium(pageDir) {
+  const served = { browser: null, pageUrl: null };
+  let server = null;
+  let closeChromium = null;
+  before(async () => {
+    const { child, base } = await serve(pageDir);
+    server = child;
+    served.pageUrl = `${base}morbleck.html`;
+    ({ browser: served.browser, close: closeChromium } = await launchChromium());
+  });
+  after(async () => {
+    if (closeChromium) {
+      await closeChromium();
+    }
+    if (server) {
+      server.kill();
+    }
+  });
+  return served;
 }

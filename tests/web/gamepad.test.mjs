@@ -3,10 +3,10 @@
 // after the game has started, as a browser reports a pad only after its first button press,
 // then starts a game, fires, and moves the cannon with the d-pad and with the stick.
 // Environment: as page.test.mjs.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { launchChromium, openGame, requiredDirectory, serve, waitFor } from './browser.mjs';
+import { openGame, requiredDirectory, serveToChromium, waitFor } from './browser.mjs';
 import {
   canvasPicture,
   cannonCentreX,
@@ -23,14 +23,16 @@ const kDpadLeft = 14;
 const kDpadRight = 15;
 const kStickX = 0;
 
-let server;
-let browser;
-let closeChromium;
-let pageUrl;
+const served = serveToChromium(pageDir);
+
+// Reads of navigator.getGamepads that cover two of the game's frames: it reads once a frame for
+// each slot it looks for new pads in, and once for each pad it has.
+const kReadsInTwoFrames = 10;
 
 // A pad of the Gamepad API's shape, hidden until window.morbleckTest.pad.connect(); the test
 // presses its buttons and moves its stick, and each change is a new timestamp, by which the
-// game's SDL notices it.
+// game's SDL notices it. Like a key, a change is seen only if it lasts until the game next
+// reads the pad, so each change returns the reads so far, for the test to wait on.
 function fakeGamepad() {
   const pad = {
     id: 'Test pad (STANDARD GAMEPAD)',
@@ -42,45 +44,40 @@ function fakeGamepad() {
     axes: [0, 0, 0, 0],
   };
   let connected = false;
-  navigator.getGamepads = () => [connected ? pad : null, null, null, null];
+  let reads = 0;
+  navigator.getGamepads = () => {
+    reads += 1;
+    return [connected ? pad : null, null, null, null];
+  };
   window.morbleckTest.pad = {
     connect() { connected = true; },
+    reads() { return reads; },
     button(index, pressed) {
       pad.buttons[index] = { pressed, touched: pressed, value: pressed ? 1 : 0 };
       pad.timestamp += 1;
+      return reads;
     },
     axis(index, value) {
       pad.axes[index] = value;
       pad.timestamp += 1;
+      return reads;
     },
   };
 }
 
-before(async () => {
-  ({ child: server, base: pageUrl } = await serve(pageDir));
-  pageUrl += 'morbleck.html';
-  ({ browser, close: closeChromium } = await launchChromium());
-});
-
-after(async () => {
-  if (closeChromium) {
-    await closeChromium();
-  }
-  if (server) {
-    server.kill();
-  }
-});
-
 test('a standard gamepad that appears late starts a game, fires, moves with d-pad and stick',
      async () => {
   const problems = [];
-  const page = await openGame(browser, pageUrl, problems, (p) =>
+  const page = await openGame(served.browser, served.pageUrl, problems, (p) =>
     p.evaluateOnNewDocument(fakeGamepad));
+  // Each change waits until the game has read the pad in two frames since.
+  const seen = (readsBefore) => page.waitForFunction(
+    (n) => window.morbleckTest.pad.reads() >= n, { timeout: 3000 }, readsBefore + kReadsInTwoFrames);
   const pad = {
-    button: (index, pressed) => page.evaluate(
-      (i, p) => window.morbleckTest.pad.button(i, p), index, pressed),
-    axis: (index, value) => page.evaluate(
-      (i, v) => window.morbleckTest.pad.axis(i, v), index, value),
+    button: async (index, pressed) => seen(await page.evaluate(
+      (i, p) => window.morbleckTest.pad.button(i, p), index, pressed)),
+    axis: async (index, value) => seen(await page.evaluate(
+      (i, v) => window.morbleckTest.pad.axis(i, v), index, value)),
   };
   // Holds a control until the canvas shows what `condition` looks for, then lets it go.
   const holdUntil = async (press, letGo, condition) => {

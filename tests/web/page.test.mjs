@@ -8,7 +8,7 @@
 //   MORBLECK_NATIVE_TITLE_DIR  the desktop game's title screen: title-1.png, title-2.png
 //   MORBLECK_WEB_SHOTS         where screenshots of the page are kept
 //   MORBLECK_CHROMIUM          the browser (default /usr/bin/chromium)
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -16,10 +16,9 @@ import path from 'node:path';
 
 import {
   kPollMs,
-  launchChromium,
   openGame,
   requiredDirectory,
-  serve,
+  serveToChromium,
   waitFor,
 } from './browser.mjs';
 import {
@@ -42,10 +41,7 @@ const shotsDir = process.env.MORBLECK_WEB_SHOTS || path.join(os.tmpdir(), 'morbl
 // Room for the canvas at twice its size in full screen.
 const kViewport = { width: 1300, height: 1000 };
 
-let server;
-let browser;
-let closeChromium;
-let pageUrl;
+const served = serveToChromium(pageDir);
 
 function keep(name, picture) {
   fs.mkdirSync(shotsDir, { recursive: true });
@@ -55,7 +51,7 @@ function keep(name, picture) {
 // A tab of its own with the game running on the desktop's viewport; `problems` collects what the
 // console and the network said that a player should never see.
 async function openDesktopGame(problems) {
-  return openGame(browser, pageUrl, problems, (page) => page.setViewport(kViewport));
+  return openGame(served.browser, served.pageUrl, problems, (page) => page.setViewport(kViewport));
 }
 
 // The game reads held keys once per frame, so a press must last at least a frame to be seen:
@@ -127,27 +123,12 @@ async function withGame(body) {
   assert.deepEqual(problems, [], 'the console and the network reported problems');
 }
 
-before(async () => {
-  ({ child: server, base: pageUrl } = await serve(pageDir));
-  pageUrl += 'morbleck.html';
-  ({ browser, close: closeChromium } = await launchChromium());
-});
-
-after(async () => {
-  if (closeChromium) {
-    await closeChromium();
-  }
-  if (server) {
-    server.kill();
-  }
-});
-
 test('the title screen is the desktop game\'s, pixel for pixel, border included', async (t) => {
   const natives = ['title-1.png', 'title-2.png'].map(
     (name) => Picture.fromFile(path.join(nativeTitleDir, name)));
   const problems = [];
   const started = Date.now();
-  const page = await openGame(browser, pageUrl, problems, (p) => p.setViewport(kViewport));
+  const page = await openGame(served.browser, served.pageUrl, problems, (p) => p.setViewport(kViewport));
   // The title blinks its strip: the page must show one of the desktop's two pictures exactly.
   let last = null;
   const matched = await waitFor(async () => {
@@ -358,7 +339,7 @@ test('Escape ends the game; the page says so and offers to play again',
 test('a game that stops with an error says why on the page', async () => {
   // The title image goes missing between loading and the game's start, as a damaged file
   // would; the game's own message must reach the page, and no frozen frame stay behind.
-  const failing = await browser.newPage();
+  const failing = await served.browser.newPage();
   await failing.evaluateOnNewDocument(() => {
     let module;
     Object.defineProperty(window, 'Module', {
@@ -372,7 +353,7 @@ test('a game that stops with an error says why on the page', async () => {
       },
     });
   });
-  await failing.goto(pageUrl);
+  await failing.goto(served.pageUrl);
   const text = await waitFor(() => failing.evaluate(() => {
     const ended = document.getElementById('ended');
     return !ended.hidden && document.getElementById('canvas').hidden ? ended.innerText : null;

@@ -3,13 +3,13 @@
 // canvas fits beside or above the on-screen controls, the controls play the game, two fingers
 // work at once, sound starts after the first touch, and the page neither scrolls nor zooms.
 // Environment: as page.test.mjs.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { launchChromium, openGame, requiredDirectory, serve, waitFor } from './browser.mjs';
+import { openGame, requiredDirectory, serveToChromium, waitFor } from './browser.mjs';
 import {
   canvasPicture,
   cannonCentreX,
@@ -30,25 +30,7 @@ const kDevicePixelRatio = 3;
 const kUnits = { width: 320, height: 240 };
 const kMinControlPx = 48;
 
-let server;
-let browser;
-let closeChromium;
-let pageUrl;
-
-before(async () => {
-  ({ child: server, base: pageUrl } = await serve(pageDir));
-  pageUrl += 'morbleck.html';
-  ({ browser, close: closeChromium } = await launchChromium());
-});
-
-after(async () => {
-  if (closeChromium) {
-    await closeChromium();
-  }
-  if (server) {
-    server.kill();
-  }
-});
+const served = serveToChromium(pageDir);
 
 // Boxes of the canvas, its screen, the controls and the page, in CSS pixels.
 function layout() {
@@ -77,7 +59,7 @@ for (const phone of kPhones) {
   test(`a phone in ${phone.name}: the canvas fits, the controls play, the page holds still`,
        async () => {
     const problems = [];
-    const page = await openGame(browser, pageUrl, problems, (p) => p.setViewport({
+    const page = await openGame(served.browser, served.pageUrl, problems, (p) => p.setViewport({
       ...phone.viewport, deviceScaleFactor: kDevicePixelRatio, isMobile: true, hasTouch: true,
       isLandscape: phone.name === 'landscape' }));
     try {
