@@ -51,9 +51,9 @@ bool App::step()
         input.keys[SDLK_RETURN] = 0;
     }
     elapsed = paceFrame(lastTicks, window.swapControl);
-    gamepad.keys.lay(input.keys);
+    gamepad.lay(input.keys);
     scenes.update(input, elapsed);
-    gamepad.keys.lift(input.keys);
+    gamepad.lift(input.keys);
     scenes.draw(renderQueue);
     window.render(renderQueue);
     return running;

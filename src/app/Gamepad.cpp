@@ -153,6 +153,33 @@ void Gamepad::handleEvent(const SDL_Event& event)
     }
 }
 
+void Gamepad::lay(Uint8* table)
+{
+    keys.lay(table);
+}
+
+void Gamepad::lift(Uint8* table)
+{
+    keys.lift(table);
+    for (const Pad& held : pads) {
+        for (int row = 0; row < held.numbering->buttonCount; ++row) {
+            const ButtonKey& mapping = held.numbering->buttons[row];
+            if ((held.buttons & (Uint32(1) << mapping.button)) != 0 && !keys.pending(mapping.key)) {
+                consumeButton(*held.numbering, mapping.button);
+            }
+        }
+    }
+}
+
+void Gamepad::consumeButton(const GamepadNumbering& numbering, int button)
+{
+    for (int row = 0; row < numbering.buttonCount; ++row) {
+        if (numbering.buttons[row].button == button) {
+            keys.consume(numbering.buttons[row].key);
+        }
+    }
+}
+
 void Gamepad::setButton(Pad& pad, int button, bool pressed)
 {
     if (button >= kMaxButtons) {

@@ -55,12 +55,29 @@ void HeldKeys::lift(Uint8* keys)
     }
 }
 
-bool HeldKeys::held(SDLKey key) const
+const HeldKeys::Hold* HeldKeys::lookUp(SDLKey key) const
 {
     for (const Hold& hold : holds) {
         if (hold.key == key) {
-            return hold.holders > 0;
+            return &hold;
         }
     }
-    return false;
+    return nullptr;
+}
+
+bool HeldKeys::held(SDLKey key) const
+{
+    const Hold* hold = lookUp(key);
+    return hold != nullptr && hold->holders > 0;
+}
+
+bool HeldKeys::pending(SDLKey key) const
+{
+    const Hold* hold = lookUp(key);
+    return hold != nullptr && hold->holders > 0 && !hold->consumed;
+}
+
+void HeldKeys::consume(SDLKey key)
+{
+    find(key).consumed = true;
 }

@@ -22,6 +22,10 @@ public:
     // entry goes back to what the keyboard left in it.
     void lift(Uint8* keys);
     bool held(SDLKey key) const;
+    // Held, and not yet consumed: what the next update reads.
+    bool pending(SDLKey key) const;
+    // Consumes a held key as a scene would.
+    void consume(SDLKey key);
 
 private:
     struct Hold {
@@ -32,6 +36,7 @@ private:
         Uint8 keyboardValue;
     };
     Hold& find(SDLKey key);
+    const Hold* lookUp(SDLKey key) const;
 
     // One entry per key ever held: a handful, so a list to search.
     std::vector<Hold> holds;

@@ -117,8 +117,11 @@ TEST_F(GamepadAppTest, SouthOrStartLeaveTheTitleWithoutFiring)
         steps(3);
         EXPECT_EQ(play() != nullptr, c.starts) << c.what;
         if (play() != nullptr) {
-            // The press that started the game was used up by the title.
+            // The press that started the game was used up by the title, with every key the
+            // button stands for: Start's Pause is not left to pause the new game.
             EXPECT_TRUE(play()->shots.empty()) << c.what;
+            EXPECT_FALSE(app->gamepad.keys.pending(SDLK_PAUSE)) << c.what;
+            EXPECT_FALSE(app->gamepad.keys.pending(SDLK_SPACE)) << c.what;
         }
         push(joyButtonEvent(c.button, false));
         steps(1);

@@ -68,3 +68,25 @@ TEST(HeldKeys, LaysHeldKeysForTheUpdateAndRemembersConsumedPresses)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HeldKeys, AKeyConsumedBesideTheUpdateIsNotLaidUntilPressedAgain)
+{
+    HeldKeys held;
+    std::vector<Uint8> keys(SDLK_LAST, 0);
+    held.press(SDLK_PAUSE);
+    EXPECT_TRUE(held.pending(SDLK_PAUSE));
+    held.consume(SDLK_PAUSE);
+    EXPECT_TRUE(held.held(SDLK_PAUSE));
+    EXPECT_FALSE(held.pending(SDLK_PAUSE));
+    held.lay(keys.data());
+    EXPECT_EQ(keys[SDLK_PAUSE], 0);
+    held.lift(keys.data());
+    held.release(SDLK_PAUSE);
+    held.press(SDLK_PAUSE);
+    held.lay(keys.data());
+    EXPECT_EQ(keys[SDLK_PAUSE], 1);
+}
+
+} // namespace
