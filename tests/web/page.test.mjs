@@ -316,6 +316,46 @@ test('Alt+Enter shows the game full screen at a whole scale, and back; never a b
   assert.ok(picture, 'the play field is not shown after full screen');
 }));
 
+// At 125 % to 200 % display scaling the canvas still shows each unit of the game's 320 x 240
+// screen as a whole number of the display's pixels: the largest that fits in the page's
+// 640 x 480, or in the screen in full screen (a 1080p screen at 150 % holds 4, where a scale
+// counted in CSS pixels would give 2).
+const kDisplayScales = [
+  { ratio: 1.25, fullscreen: false, viewport: { width: 1300, height: 1000 }, pixelsPerUnit: 2 },
+  { ratio: 1.5, fullscreen: false, viewport: { width: 1300, height: 1000 }, pixelsPerUnit: 3 },
+  { ratio: 2, fullscreen: false, viewport: { width: 1300, height: 1000 }, pixelsPerUnit: 4 },
+  { ratio: 1.5, fullscreen: true, viewport: { width: 1280, height: 720 }, pixelsPerUnit: 4 },
+];
+
+test('at any display scale, a whole number of the display\'s pixels to each unit', async () => {
+  for (const scale of kDisplayScales) {
+    const what = `${scale.ratio * 100} %${scale.fullscreen ? ', full screen' : ''}`;
+    const problems = [];
+    const page = await openGame(served.browser, served.pageUrl, problems, (p) => p.setViewport({
+      ...scale.viewport, deviceScaleFactor: scale.ratio }));
+    try {
+      if (scale.fullscreen) {
+        await pressAltEnter(page, true);
+      }
+      const pixelsPerUnit = () => page.evaluate(() => {
+        const box = document.getElementById('canvas').getBoundingClientRect();
+        return { wide: box.width * window.devicePixelRatio / 320,
+                 high: box.height * window.devicePixelRatio / 240 };
+      });
+      const seen = await waitFor(async () => {
+        const now = await pixelsPerUnit();
+        return Math.abs(now.wide - scale.pixelsPerUnit) < 0.01 &&
+               Math.abs(now.high - scale.pixelsPerUnit) < 0.01 ? now : null;
+      }, 3000);
+      assert.ok(seen, `${what}: ${JSON.stringify(await pixelsPerUnit())} device pixels a unit, ` +
+                `not ${scale.pixelsPerUnit}`);
+    } finally {
+      await page.close();
+    }
+    assert.deepEqual(problems, [], what);
+  }
+});
+
 test('Escape ends the game; the page says so and offers to play again',
      () => withGame(async (page) => {
   await holdKeyUntil(page, 'Escape', () => page.evaluate(
