@@ -184,18 +184,26 @@ async function play(page, phone) {
 }
 
 async function checkHoldsStill(page) {
-  // A swipe over the page and a pinch on it, as a player might make by mistake.
+  // A swipe over the page, as a player might make by mistake, moves nothing.
   const swipe = await page.touchscreen.touchStart(200, 200);
   await swipe.move(100, 60);
   await swipe.move(20, 20);
   await swipe.end();
-  const session = await page.createCDPSession();
-  await session.send('Input.synthesizePinchGesture', {
-    x: 150, y: 150, scaleFactor: 2.5, gestureSourceType: 'touch' });
-  await session.detach();
   const view = await page.evaluate(() => ({
     scrollX: window.scrollX, scrollY: window.scrollY, zoom: window.visualViewport.scale,
     selected: String(window.getSelection()),
   }));
   assert.deepEqual(view, { scrollX: 0, scrollY: 0, zoom: 1, selected: '' });
+  // Headless Chromium zooms on no synthesized pinch, allowed or not, so what a phone's browser
+  // goes by is checked instead: the viewport forbids zooming, and the page takes every touch
+  // gesture (pinch, double tap, panning) and text selection for itself.
+  const rules = await page.evaluate(() => ({
+    viewport: document.querySelector('meta[name="viewport"]').content,
+    touchAction: getComputedStyle(document.documentElement).touchAction,
+    userSelect: getComputedStyle(document.body).userSelect,
+  }));
+  assert.match(rules.viewport, /user-scalable=no/);
+  assert.match(rules.viewport, /maximum-scale=1(\D|$)/);
+  assert.deepEqual({ touchAction: rules.touchAction, userSelect: rules.userSelect },
+                   { touchAction: 'none', userSelect: 'none' });
 }
