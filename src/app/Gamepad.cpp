@@ -59,19 +59,24 @@ const SDLKey kStickKeys[] = {SDLK_LEFT, SDLK_UNKNOWN, SDLK_RIGHT};
 
 const int kMaxButtons = 32;
 
+// The browser's pads all come in its standard mapping, whatever their names.
+#ifdef __EMSCRIPTEN__
+const bool kStandardMappingOnly = true;
+#else
+const bool kStandardMappingOnly = false;
+#endif
+
 const GamepadNumbering* numberingFor(const char* name)
 {
-#ifdef __EMSCRIPTEN__
-    (void)name;
-    return &kStandard;
-#else
+    if (kStandardMappingOnly) {
+        return &kStandard;
+    }
     for (const char* word : kPlayStationNames) {
         if (name != nullptr && std::strstr(name, word) != nullptr) {
             return &kPlayStation;
         }
     }
     return &kXpad;
-#endif
 }
 
 } // namespace
