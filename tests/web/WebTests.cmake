@@ -5,8 +5,10 @@
 #   web_native_title   saves the desktop game's title screen from a private Xvfb server
 #   web_page_chromium  serves the page on 127.0.0.1 and plays it with Puppeteer, with keyboard
 #                      and mouse (page.test.mjs; browser.mjs has what every page test shares)
-#   web_gamepad_chromium  the same with a standard gamepad presented to the page (gamepad.test.mjs)
-#   web_touch_chromium    the same on a phone's screen, by touch (touch.test.mjs)
+#   web_pause_chromium the pause in the page: P and Pause, a hidden tab, a canvas without the
+#                      focus (pause.test.mjs)
+#   web_gamepad_chromium  the page with a standard gamepad presented to it (gamepad.test.mjs)
+#   web_touch_chromium    the page on a phone's screen, by touch (touch.test.mjs)
 #
 # Puppeteer comes from npm: ./test.sh runs `npm ci` in tests/web.
 
@@ -44,5 +46,6 @@ function(add_web_page_test name file)
 endfunction()
 
 add_web_page_test(web_page_chromium page.test.mjs)
+add_web_page_test(web_pause_chromium pause.test.mjs)
 add_web_page_test(web_gamepad_chromium gamepad.test.mjs)
 add_web_page_test(web_touch_chromium touch.test.mjs)

@@ -15,6 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {
+  holdKeyUntil,
   kPollMs,
   openGame,
   requiredDirectory,
@@ -30,6 +31,7 @@ import {
   kCanvasHeight,
   kCanvasWidth,
   missingFromPlayField,
+  pauseShown,
   shotCentreY,
   titlePictureShown,
 } from './screen.mjs';
@@ -52,15 +54,6 @@ function keep(name, picture) {
 // console and the network said that a player should never see.
 async function openDesktopGame(problems) {
   return openGame(served.browser, served.pageUrl, problems, (page) => page.setViewport(kViewport));
-}
-
-// The game reads held keys once per frame, so a press must last at least a frame to be seen:
-// holds `key` until `condition` holds, then lets it go.
-async function holdKeyUntil(page, key, condition, timeoutMs = 3000) {
-  await page.keyboard.down(key);
-  const met = await waitFor(condition, timeoutMs);
-  await page.keyboard.up(key);
-  return met;
 }
 
 // Starts a game with Space; throws naming what the play field lacks.
@@ -240,6 +233,9 @@ test('Space starts a game with sound, fires a white shot that rises; keys never 
   assert.deepEqual(await scrolling(page), { scrollY: 0, keysLetThrough: [] });
   assert.ok(await page.evaluate(() => document.activeElement.id === 'canvas'),
             'a key gives the canvas the focus');
+  // The canvas lost the focus, so the game paused; P goes on.
+  assert.ok(await holdKeyUntil(page, 'KeyP', async () => !pauseShown(await canvasPicture(page))),
+            'P did not go on after the canvas lost the focus');
 }));
 
 test('Right moves the cannon', () => withGame(async (page) => {
