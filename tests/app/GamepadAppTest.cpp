@@ -2,7 +2,10 @@
 // the stick, firing, slowing, and the keyboard (real X key events) held at the same time.
 #include "RealWindowDriver.h"
 #include "app/App.h"
+#include "game/GameOverScene.h"
+#include "game/PauseScene.h"
 #include "game/PlayScene.h"
+#include "game/TitleScene.h"
 #include "gfx/Quad.h"
 
 #include "JoystickEvent.h"
@@ -52,7 +55,16 @@ protected:
         }
     }
 
-    PlayScene* play() { return dynamic_cast<PlayScene*>(app->scenes.scenes.back()); }
+    template <typename S> S* topAs() { return dynamic_cast<S*>(app->scenes.scenes.back()); }
+    PlayScene* play() { return topAs<PlayScene>(); }
+
+    void tap(Uint8 button)
+    {
+        push(joyButtonEvent(button, true));
+        steps(2);
+        push(joyButtonEvent(button, false));
+        steps(1);
+    }
 
     void startWithSouthButton()
     {
@@ -186,6 +198,22 @@ TEST_F(GamepadAppTest, EastOrShoulderHeldSlowsTheCannon)
         push(joyHatEvent(SDL_HAT_CENTERED));
         steps(1);
     }
+}
+
+TEST_F(GamepadAppTest, StartPausesTheGameGoesOnAndLeavesTheGameOverScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithSouthButton());
+    tap(kStart);
+    EXPECT_NE(topAs<PauseScene>(), nullptr) << "Start did not pause the game";
+    tap(kStart);
+    EXPECT_NE(play(), nullptr) << "Start did not go on";
+
+    app->scenes.pop(1);
+    app->scenes.push(new GameOverScene(app->scenes, AlienLanded, 0));
+    steps(1);
+    ASSERT_NE(topAs<GameOverScene>(), nullptr);
+    tap(kStart);
+    EXPECT_NE(topAs<TitleScene>(), nullptr) << "Start did not leave the game-over screen";
 }
 
 // The keyboard through the X server, the gamepad through the event queue, on one key.
