@@ -233,7 +233,10 @@ test('Space starts a game with sound, fires a white shot that rises; keys never 
   assert.deepEqual(await scrolling(page), { scrollY: 0, keysLetThrough: [] });
   assert.ok(await page.evaluate(() => document.activeElement.id === 'canvas'),
             'a key gives the canvas the focus');
-  // The canvas lost the focus, so the game paused; P goes on.
+  // The canvas lost the focus, so the game paused; P goes on. P counts only once the pause is
+  // on the screen: pressed in the frame that pauses, it is spent on that pause.
+  assert.ok(await waitFor(async () => pauseShown(await canvasPicture(page)), 3000),
+            'the game did not pause when the canvas lost the focus');
   assert.ok(await holdKeyUntil(page, 'KeyP', async () => !pauseShown(await canvasPicture(page))),
             'P did not go on after the canvas lost the focus');
 }));
