@@ -7,7 +7,7 @@ install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 # The browser build's tests: Emscripten, Chromium, and Puppeteer from npm at the versions
 # locked in tests/web/package-lock.json.
-install_missing "${WEB_PACKAGES[@]}"
+install_missing "${WEB_TEST_PACKAGES[@]}"
 command -v npm >/dev/null || install_missing npm
 npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
 jobs="$(nproc)"

@@ -20,11 +20,16 @@ TEST_PACKAGES=(
 # library itself is unpacked from its package into the build folder, not installed.
 TEST_PACKAGES+=(libsdl2-2.0-0)
 
-# What the browser build and its tests need: Emscripten (which brings Node), Python for serving
-# the page, Debian's Chromium for the tests. npm comes with some builds of nodejs and is its own
-# package in others; test.sh asks for it only where it is missing.
+# What building and serving the browser build need: Emscripten (which brings Node), Python for
+# serving the page.
 WEB_PACKAGES=(
-  emscripten python3 chromium
+  emscripten python3
+)
+
+# What the browser build's tests need on top: Debian's Chromium. npm comes with some builds of
+# nodejs and is its own package in others; test.sh asks for it only where it is missing.
+WEB_TEST_PACKAGES=(
+  "${WEB_PACKAGES[@]}" chromium
 )
 
 install_missing() {

@@ -22,7 +22,7 @@ const int kModeChangeDrains = 3;
 
 App::App()
     : window(kWindowWidth, kWindowHeight, kCaption), scenes(), input(),
-      renderQueue(kRenderQueueCapacity), running(true), lastTicks(0), elapsed(0),
+      renderQueue(kRenderQueueCapacity), running(true), lastTicks(0), elapsed(0), gamepad(),
       returnHeldForToggle(false), focusLossPending(false), modeChangeDrains(0)
 {
 #ifdef __EMSCRIPTEN__
@@ -44,6 +44,7 @@ App::~App()
 
 bool App::step()
 {
+    gamepad.poll();
     while (SDL_PollEvent(&event) != 0) {
         handleEvent();
     }
@@ -55,7 +56,9 @@ bool App::step()
         input.keys[SDLK_RETURN] = 0;
     }
     elapsed = paceFrame(lastTicks, window.swapControl);
+    gamepad.lay(input.keys);
     scenes.update(input, elapsed);
+    gamepad.lift(input.keys);
     scenes.draw(renderQueue);
     window.render(renderQueue);
     return running;
@@ -68,6 +71,7 @@ void App::handleEvent()
         input.keys[SDLK_RETURN] = 0;
         returnHeldForToggle = false;
     }
+    gamepad.handleEvent(event);
     switch (::handleEvent(event, input)) {
     case InputAction::Quit:
         running = false;

@@ -1,6 +1,7 @@
 // The application object: owns the window, the scenes, the input record and the render queue.
 #pragma once
 
+#include "app/Gamepad.h"
 #include "app/InputState.h"
 #include "app/SceneStack.h"
 #include "gfx/RenderQueue.h"
@@ -27,6 +28,8 @@ public:
     SDL_Event event;
     Uint32 lastTicks;
     Uint32 elapsed;
+    // Holds keys of its own, laid over SDL's key table only while the scenes update.
+    Gamepad gamepad;
 
 private:
     void handleEvent();

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -22,10 +21,7 @@ protected:
     {
         app = std::make_unique<App>();
         ASSERT_TRUE(app->step());
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_NE(display, nullptr);
-        x = std::make_unique<RealWindowDriver>(display);
-        ASSERT_EQ(x->attach(kCaption), "");
+        ASSERT_EQ(RealWindowDriver::attachToGame(x), "");
     }
 
     // Pumps SDL's events until the key's entry in the key table reads `held`.

@@ -1,10 +1,13 @@
 // Finding, focusing and reading back the App's window, and XTest keys for it.
 #include "RealWindowDriver.h"
 
+#include "RealWindowGames.h"
+
 #include "support/XSession.h"
 
 #include <X11/Xlib.h>
 
+#include <cstdlib>
 #include <optional>
 
 RealWindowDriver::RealWindowDriver(const std::string& displayName)
@@ -13,6 +16,16 @@ RealWindowDriver::RealWindowDriver(const std::string& displayName)
 }
 
 RealWindowDriver::~RealWindowDriver() = default;
+
+std::string RealWindowDriver::attachToGame(std::unique_ptr<RealWindowDriver>& driver)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr) {
+        return "DISPLAY is not set";
+    }
+    driver = std::make_unique<RealWindowDriver>(display);
+    return driver->attach(kGameCaption);
+}
 
 std::string RealWindowDriver::attach(const std::string& caption)
 {

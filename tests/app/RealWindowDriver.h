@@ -18,6 +18,10 @@ public:
     RealWindowDriver(const RealWindowDriver&) = delete;
     RealWindowDriver& operator=(const RealWindowDriver&) = delete;
 
+    // A driver for the App's own window on the X server that DISPLAY names, attached as below;
+    // empty on success, else why not.
+    static std::string attachToGame(std::unique_ptr<RealWindowDriver>& driver);
+
     // Finds the viewable window with this caption, gives it the keyboard (there is no window
     // manager to do it) and switches the server's key repeat off; empty on success, else why not.
     std::string attach(const std::string& caption);

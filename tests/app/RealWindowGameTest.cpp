@@ -140,11 +140,8 @@ protected:
         // where the first game's patterns start.
         resetPatternCounters();
         app = std::make_unique<App>();
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_NE(display, nullptr);
-        x = std::make_unique<RealWindowDriver>(display);
         ASSERT_TRUE(app->step());
-        ASSERT_EQ(x->attach(kGameCaption), "");
+        ASSERT_EQ(RealWindowDriver::attachToGame(x), "");
         ASSERT_NE(topAs<TitleScene>(), nullptr);
     }
 

@@ -3,13 +3,15 @@
 #
 #   web_page_build     builds the page with Emscripten into <build>/web (tools/build-web.sh)
 #   web_native_title   saves the desktop game's title screen from a private Xvfb server
-#   web_page_chromium  serves the page on 127.0.0.1 and plays it with Puppeteer (page.test.mjs;
-#                      browser.mjs has what every page test shares)
+#   web_page_chromium  serves the page on 127.0.0.1 and plays it with Puppeteer, with keyboard
+#                      and mouse (page.test.mjs; browser.mjs has what every page test shares)
 #   web_pause_chromium the pause in the page: P and Pause, a hidden tab, a canvas without the
 #                      focus (pause.test.mjs)
 #   web_page_pacing    one game frame per animation frame, none while the page is hidden, paused
 #                      where it was after it; prints the page's CPU against a plain WebGL page
 #                      (pacing.test.mjs)
+#   web_gamepad_chromium  the page with a standard gamepad presented to it (gamepad.test.mjs)
+#   web_touch_chromium    the page on a phone's screen, by touch (touch.test.mjs)
 #
 # Puppeteer comes from npm: ./test.sh runs `npm ci` in tests/web.
 
@@ -31,7 +33,7 @@ add_test(NAME web_native_title
 set_tests_properties(web_native_title PROPERTIES
   FIXTURES_SETUP web_native_title LABELS web TIMEOUT 60)
 
-# One Puppeteer test file (node --test) against the built page; each starts its own Chromium,
+# Each Puppeteer test file (node --test) against the built page; each starts its own Chromium,
 # which keeps the two cores busy.
 set(WEB_TEST_ENVIRONMENT
   MORBLECK_WEB_PAGE_DIR=${WEB_PAGE_DIR}
@@ -49,3 +51,5 @@ endfunction()
 add_web_page_test(web_page_chromium page.test.mjs)
 add_web_page_test(web_pause_chromium pause.test.mjs)
 add_web_page_test(web_page_pacing pacing.test.mjs)
+add_web_page_test(web_gamepad_chromium gamepad.test.mjs)
+add_web_page_test(web_touch_chromium touch.test.mjs)

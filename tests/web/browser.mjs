@@ -5,6 +5,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 export const kPollMs = 40;
@@ -72,26 +73,6 @@ export async function launchChromium(extraArgs = []) {
   return { browser, close };
 }
 
-// Serves `dir` and starts Chromium, for one test file: resolves to { base, browser, close },
-// where close() ends both.
-export async function servePageInChromium(dir) {
-  const { child, base } = await serve(dir);
-  try {
-    const { browser, close } = await launchChromium();
-    return {
-      base,
-      browser,
-      close: async () => {
-        await close();
-        child.kill();
-      },
-    };
-  } catch (error) {
-    child.kill();
-    throw error;
-  }
-}
-
 // Records in `problems` everything the page's console and network say that a player should
 // never see.
 export function watchProblems(page, problems) {
@@ -143,6 +124,68 @@ export async function waitFor(condition, timeoutMs) {
     }
     await sleep(kPollMs);
   }
+}
+
+// The game's clock (its SDL reads Date.now) made slower on demand: a test that must catch
+// something quick on screen sets window.morbleckTest.clockRate below 1 (install with
+// page.evaluateOnNewDocument(slowableClock), after countAudio).
+export function slowableClock() {
+  const realNow = Date.now.bind(Date);
+  let realBase = realNow();
+  let gameBase = realBase;
+  let rate = 1;
+  Object.defineProperty(window.morbleckTest, 'clockRate', {
+    get() { return rate; },
+    set(value) {
+      gameBase = Date.now();
+      realBase = realNow();
+      rate = value;
+    },
+  });
+  Date.now = () => Math.floor(gameBase + (realNow() - realBase) * rate);
+}
+
+// Opens the page in a new tab with the test's watchers installed, and waits until the game
+// runs (the loading bar gone). `prepare(page)` runs before the page loads, for a viewport or
+// stand-ins of the page's own. Resolves to the page, or throws saying what did not happen.
+export async function openGame(browser, url, problems, prepare = async () => {}) {
+  const page = await browser.newPage();
+  watchProblems(page, problems);
+  await page.evaluateOnNewDocument(countAudio);
+  await page.evaluateOnNewDocument(slowableClock);
+  await prepare(page);
+  await page.goto(url);
+  try {
+    await page.waitForFunction(() => document.getElementById('loading').hidden,
+                               { timeout: 15000, polling: kPollMs });
+  } catch (error) {
+    throw new Error(`the game did not start within 15 s: ${problems.join('; ') || error.message}`);
+  }
+  return page;
+}
+
+// For a test file: serves `pageDir` and starts Chromium before its tests, and stops both after
+// them. The returned record's `browser` and `pageUrl` (the game's page) are set once the tests
+// run.
+export function serveToChromium(pageDir) {
+  const served = { browser: null, pageUrl: null };
+  let server = null;
+  let closeChromium = null;
+  before(async () => {
+    const { child, base } = await serve(pageDir);
+    server = child;
+    served.pageUrl = `${base}morbleck.html`;
+    ({ browser: served.browser, close: closeChromium } = await launchChromium());
+  });
+  after(async () => {
+    if (closeChromium) {
+      await closeChromium();
+    }
+    if (server) {
+      server.kill();
+    }
+  });
+  return served;
 }
 
 // The game reads held keys once per frame, so a press must last at least a frame to be seen:

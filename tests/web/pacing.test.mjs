@@ -7,7 +7,7 @@
 //   MORBLECK_WEB_PAGE_DIR  the built page: morbleck.html, .js, .wasm, .data
 //   MORBLECK_WEB_SHOTS     where the figures are kept (pacing.txt)
 //   MORBLECK_CHROMIUM      the browser (default /usr/bin/chromium)
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -17,7 +17,7 @@ import {
   chromiumCpuTimes,
   holdKeyUntil,
   requiredDirectory,
-  servePageInChromium,
+  serveToChromium,
   sleep,
   waitFor,
   watchProblems,
@@ -63,9 +63,7 @@ const kPlainPage = `<!doctype html>
   requestAnimationFrame(frame);
 </script>`;
 
-let session;
-let browser;
-let gameUrl;
+const served = serveToChromium(pageDir);
 let game;
 const problems = [];
 const figures = [];
@@ -151,11 +149,11 @@ async function measure(name, page, settleMs = kSettleMs) {
   await sleep(settleMs);
   await takeCounts(page);
   const startMetrics = await page.metrics();
-  const startCpu = chromiumCpuTimes(browser);
+  const startCpu = chromiumCpuTimes(served.browser);
   const started = process.hrtime.bigint();
   await sleep(kWindowMs);
   const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-  const cpu = cpuSecondsBetween(startCpu, chromiumCpuTimes(browser));
+  const cpu = cpuSecondsBetween(startCpu, chromiumCpuTimes(served.browser));
   const busy = ((await page.metrics()).TaskDuration - startMetrics.TaskDuration) / seconds;
   const counts = await takeCounts(page);
   const figure = { name, cpu: cpu.all / seconds, busy,
@@ -179,21 +177,9 @@ function assertOneGameFramePerAnimationFrame(figure) {
                `less among ${figure.timers}`);
 }
 
-before(async () => {
-  session = await servePageInChromium(pageDir);
-  browser = session.browser;
-  gameUrl = `${session.base}morbleck.html`;
-});
-
-after(async () => {
-  if (session) {
-    await session.close();
-  }
-});
-
 // Each page is measured alone, so that Chromium's CPU is its own.
 test('a plain page clearing a WebGL canvas on every animation frame, for comparison', async () => {
-  const plain = await browser.newPage();
+  const plain = await served.browser.newPage();
   watchProblems(plain, problems);
   await plain.evaluateOnNewDocument(watchFrames);
   await plain.goto(`data:text/html,${encodeURIComponent(kPlainPage)}`);
@@ -203,10 +189,10 @@ test('a plain page clearing a WebGL canvas on every animation frame, for compari
 });
 
 test('the title screen: one game frame per animation frame, no 1 ms timers', async () => {
-  game = await browser.newPage();
+  game = await served.browser.newPage();
   watchProblems(game, problems);
   await game.evaluateOnNewDocument(watchFrames);
-  await game.goto(gameUrl);
+  await game.goto(served.pageUrl);
   assert.ok(await waitFor(async () => titlePictureShown(await canvasPicture(game)), 15000),
             'no title screen');
   assertOneGameFramePerAnimationFrame(await measure('Morbleck, title screen', game));
@@ -245,7 +231,7 @@ test('figures: Chromium\'s CPU and the renderer main thread, against the plain p
 
 // Runs `whileHidden` with another tab in front of the game's, then brings the game's back.
 async function withGameHidden(whileHidden) {
-  const other = await browser.newPage();
+  const other = await served.browser.newPage();
   try {
     await other.bringToFront();
     assert.ok(await waitFor(() => game.evaluate(() => document.hidden), 3000),

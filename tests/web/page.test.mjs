@@ -1,29 +1,30 @@
-// The browser build of Morbleck played in Debian's headless Chromium through Puppeteer: the page
-// is served on 127.0.0.1 as a player would get it, and its canvas is read back from screenshots.
+// The browser build of Morbleck played in Debian's headless Chromium through Puppeteer with a
+// keyboard and a mouse: the page is served on 127.0.0.1 as a player would get it, and its canvas
+// is read back from screenshots. Each test opens the game in a tab of its own, so that one
+// failure does not carry over into the next test.
 //
 // Environment (set by CTest, see WebTests.cmake):
 //   MORBLECK_WEB_PAGE_DIR      the built page: morbleck.html, .js, .wasm, .data
 //   MORBLECK_NATIVE_TITLE_DIR  the desktop game's title screen: title-1.png, title-2.png
 //   MORBLECK_WEB_SHOTS         where screenshots of the page are kept
 //   MORBLECK_CHROMIUM          the browser (default /usr/bin/chromium)
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
 import {
-  countAudio,
+  holdKeyUntil,
   kPollMs,
-  launchChromium,
+  openGame,
   requiredDirectory,
-  serve,
-  sleep,
+  serveToChromium,
   waitFor,
-  watchProblems,
 } from './browser.mjs';
 import {
   Picture,
+  canvasPicture,
   cannonCentreX,
   isBlack,
   isWhite,
@@ -42,90 +43,106 @@ const shotsDir = process.env.MORBLECK_WEB_SHOTS || path.join(os.tmpdir(), 'morbl
 // Room for the canvas at twice its size in full screen.
 const kViewport = { width: 1300, height: 1000 };
 
-let server;
-let browser;
-let closeChromium;
-let page;
-let pageUrl;
-// Everything the console and the network said that a player should never see.
-const problems = [];
-
-async function canvasPicture() {
-  const canvas = await page.$('#canvas');
-  return Picture.fromPng(Buffer.from(await canvas.screenshot()));
-}
+const served = serveToChromium(pageDir);
 
 function keep(name, picture) {
   fs.mkdirSync(shotsDir, { recursive: true });
   picture.savePng(path.join(shotsDir, `${name}.png`));
 }
 
-// The game reads held keys once per frame, so a press must last at least a frame to be seen:
-// holds `key` until `condition` holds, then lets it go.
-async function holdKeyUntil(key, condition, timeoutMs = 3000) {
-  await page.keyboard.down(key);
-  const met = await waitFor(condition, timeoutMs);
-  await page.keyboard.up(key);
-  return met;
+// A tab of its own with the game running on the desktop's viewport; `problems` collects what the
+// console and the network said that a player should never see.
+async function openDesktopGame(problems) {
+  return openGame(served.browser, served.pageUrl, problems, (page) => page.setViewport(kViewport));
 }
 
-async function pressAltEnter() {
+// Starts a game with Space; throws naming what the play field lacks.
+async function startGame(page) {
+  let missing = [];
+  const started = await holdKeyUntil(page, 'Space', async () => {
+    const picture = await canvasPicture(page);
+    missing = missingFromPlayField(picture);
+    return missing.length === 0 ? picture : null;
+  });
+  assert.ok(started, `Space did not start a game; missing from the play field: ${missing}`);
+  return started;
+}
+
+// Alt+Enter, held until the page's full-screen state has changed.
+async function pressAltEnter(page, fullscreen) {
   await page.keyboard.down('Alt');
   await page.keyboard.down('Enter');
-  await sleep(100);
+  await page.waitForFunction((want) => (document.fullscreenElement !== null) === want,
+                             { timeout: 3000, polling: kPollMs }, fullscreen)
+    .catch(() => {});
   await page.keyboard.up('Enter');
   await page.keyboard.up('Alt');
 }
 
-function audioState() {
+function audioState(page) {
   return page.evaluate(() => ({
     contexts: window.morbleckTest.contexts.map((context) => context.state),
     soundsStarted: window.morbleckTest.soundsStarted,
   }));
 }
 
-before(async () => {
-  ({ child: server, base: pageUrl } = await serve(pageDir));
-  pageUrl += 'morbleck.html';
-  ({ browser, close: closeChromium } = await launchChromium());
-  page = await browser.newPage();
-  watchProblems(page, problems);
-  await page.evaluateOnNewDocument(countAudio);
-  await page.setViewport(kViewport);
-});
+// Makes the page taller than the window, so that a key that scrolled it would show, and records
+// for every key press whether its default action (the scrolling) was prevented.
+function watchScrolling() {
+  document.body.style.minHeight = '4000px';
+  window.morbleckTest.keysLetThrough = [];
+  window.addEventListener('keydown', (event) => {
+    if (!event.defaultPrevented) {
+      window.morbleckTest.keysLetThrough.push(event.code);
+    }
+  });
+}
 
-after(async () => {
-  if (closeChromium) {
-    await closeChromium();
+async function scrolling(page) {
+  return page.evaluate(() => ({ scrollY: window.scrollY,
+                                keysLetThrough: window.morbleckTest.keysLetThrough }));
+}
+
+// Runs `body` on a fresh tab of the game; the tab closes whatever happens, and whatever the
+// console and the network reported fails the test afterwards.
+async function withGame(body) {
+  const problems = [];
+  const page = await openDesktopGame(problems);
+  try {
+    await body(page);
+  } finally {
+    await page.close();
   }
-  if (server) {
-    server.kill();
-  }
-});
+  assert.deepEqual(problems, [], 'the console and the network reported problems');
+}
 
 test('the title screen is the desktop game\'s, pixel for pixel, border included', async (t) => {
   const natives = ['title-1.png', 'title-2.png'].map(
     (name) => Picture.fromFile(path.join(nativeTitleDir, name)));
+  const problems = [];
   const started = Date.now();
-  await page.goto(pageUrl);
+  const page = await openGame(served.browser, served.pageUrl, problems, (p) => p.setViewport(kViewport));
   // The title blinks its strip: the page must show one of the desktop's two pictures exactly.
   let last = null;
   const matched = await waitFor(async () => {
-    last = await canvasPicture();
+    last = await canvasPicture(page);
     return natives.some((native) => native.countDifferent(last) === 0);
   }, 15000);
   const loadMs = Date.now() - started;
+  await page.close();
   keep('title', last);
   assert.ok(matched, 'no screenshot of the canvas matched the desktop title screen; the nearest ' +
             `differs in ${Math.min(...natives.map((n) => n.countDifferent(last)))} pixels ` +
             `(kept in ${shotsDir}/title.png)`);
+  assert.deepEqual(problems, []);
   // A figure for the record, not a condition: it depends on the machine and its load.
   const figure = `from navigation to the title: ${loadMs} ms (screenshots every ${kPollMs} ms)`;
   t.diagnostic(figure);
   fs.writeFileSync(path.join(shotsDir, 'load-time.txt'), `${figure}\n`);
 });
 
-test('the page: name, keys, a crisp canvas with the focus, no loading bar left', async () => {
+test('the page: name, keys, a crisp canvas with the focus and a name, no loading bar left',
+     () => withGame(async (page) => {
   assert.equal(await page.title(), 'Morbleck');
   const layout = await page.evaluate(() => {
     const canvas = document.getElementById('canvas');
@@ -140,6 +157,11 @@ test('the page: name, keys, a crisp canvas with the focus, no loading bar left',
       focused: document.activeElement === canvas,
       loadingHidden: document.getElementById('loading').hidden,
       text: document.body.innerText,
+      touchControlsShown: [...document.querySelectorAll('.touch-pad')].some(
+        (pad) => getComputedStyle(pad).display !== 'none'),
+      canvasName: canvas.getAttribute('aria-label'),
+      progressName: document.getElementById('progress').getAttribute('aria-label'),
+      endAnnounced: document.getElementById('ended').getAttribute('aria-live'),
     };
   });
   assert.equal(layout.width, kCanvasWidth);
@@ -149,6 +171,10 @@ test('the page: name, keys, a crisp canvas with the focus, no loading bar left',
   assert.equal(layout.background, 'rgb(0, 0, 0)');
   assert.ok(layout.focused, 'the canvas has the focus once the game runs');
   assert.ok(layout.loadingHidden, 'the loading bar is gone once the game runs');
+  assert.ok(!layout.touchControlsShown, 'no touch controls with a keyboard and a mouse');
+  assert.match(layout.canvasName || '', /Morbleck/, 'the canvas has an accessible name');
+  assert.ok(layout.progressName, 'the loading bar has a label');
+  assert.ok(['polite', 'assertive'].includes(layout.endAnnounced), 'the end message is announced');
   for (const words of ['Morbleck', 'Left, Right', 'Left Shift', 'Alt+Enter', 'Escape']) {
     assert.ok(layout.text.includes(words), `the page names "${words}"`);
   }
@@ -158,103 +184,77 @@ test('the page: name, keys, a crisp canvas with the focus, no loading bar left',
   await page.mouse.click(4, 4);
   assert.ok(await page.evaluate(() => document.activeElement.id === 'canvas'),
             'a click gives the canvas the focus');
-});
+}));
 
-// Makes the page taller than the window, so that a key that scrolled it would show, and records
-// for every key press whether its default action (the scrolling) was prevented.
-function watchScrolling() {
-  document.body.style.minHeight = '4000px';
-  window.morbleckTest.keysLetThrough = [];
-  window.addEventListener('keydown', (event) => {
-    if (!event.defaultPrevented) {
-      window.morbleckTest.keysLetThrough.push(event.code);
-    }
-  });
-}
-
-async function scrolling() {
-  return page.evaluate(() => ({ scrollY: window.scrollY,
-                                keysLetThrough: window.morbleckTest.keysLetThrough }));
-}
-
-test('Space starts a game: bunkers, cannon, health bar and score, without scrolling', async () => {
+test('Space starts a game with sound, fires a white shot that rises; keys never scroll',
+     () => withGame(async (page) => {
   await page.evaluate(watchScrolling);
-  const before = await audioState();
-  assert.equal(before.contexts.length, 0, 'no audio before the first game');
-  let missing = [];
-  const started = await holdKeyUntil('Space', async () => {
-    const picture = await canvasPicture();
-    missing = missingFromPlayField(picture);
-    return missing.length === 0 ? picture : null;
-  });
-  assert.ok(started, `the play field did not appear; missing: ${missing.join(', ')}`);
-  keep('play', started);
-  assert.deepEqual(await scrolling(), { scrollY: 0, keysLetThrough: [] });
-});
+  assert.equal((await audioState(page)).contexts.length, 0, 'no audio before the first game');
+  keep('play', await startGame(page));
+  assert.deepEqual(await scrolling(page), { scrollY: 0, keysLetThrough: [] });
 
-test('the audio context runs after the first key press and the game\'s sounds start', async () => {
   // The alien's march plays a sound at each step.
-  const state = await waitFor(async () => {
-    const current = await audioState();
+  const audio = await waitFor(async () => {
+    const current = await audioState(page);
     return current.contexts.length > 0 && current.contexts.every((s) => s === 'running') &&
            current.soundsStarted > 0 ? current : null;
   }, 5000);
-  assert.ok(state, `audio: ${JSON.stringify(await audioState())}`);
-});
+  assert.ok(audio, `the audio context did not run after the first key press: ` +
+            JSON.stringify(await audioState(page)));
 
-test('Space fires a white shot that rises', async () => {
-  const soundsBefore = (await audioState()).soundsStarted;
-  // A shot crosses the screen in about 0.6 s, and a capture can take a good part of that when
-  // the machine is busy, so a shot may leave the screen before a second capture sees it: fire
-  // again until two captures catch the same shot on its way up.
-  let first = null;
-  let firstY = null;
-  let later = null;
-  for (let attempt = 0; attempt < 5 && !later; ++attempt) {
-    first = await holdKeyUntil('Space', async () => {
-      const picture = await canvasPicture();
-      return shotCentreY(picture) !== null ? picture : null;
-    });
-    assert.ok(first, 'no white shot in the cannon\'s column');
-    firstY = shotCentreY(first);
-    later = await waitFor(async () => {
-      const y = shotCentreY(await canvasPicture());
-      return y !== null && y < firstY ? y : null;
-    }, 1500);
-  }
+  // A shot crosses the screen in about 0.6 s, faster than a busy machine takes screenshots:
+  // the game's clock runs at a fifth of its pace until two screenshots have seen the shot rise.
+  await page.evaluate(() => { window.morbleckTest.clockRate = 0.2; });
+  const soundsBefore = (await audioState(page)).soundsStarted;
+  const first = await holdKeyUntil(page, 'Space', async () => {
+    const picture = await canvasPicture(page);
+    return shotCentreY(picture) !== null ? picture : null;
+  });
+  assert.ok(first, 'Space fired no white shot in the cannon\'s column');
   keep('shot', first);
+  const firstY = shotCentreY(first);
+  const later = await waitFor(async () => {
+    const y = shotCentreY(await canvasPicture(page));
+    return y !== null && y < firstY ? y : null;
+  }, 5000);
+  await page.evaluate(() => { window.morbleckTest.clockRate = 1; });
   assert.ok(later, `the shot at y ${firstY} did not rise`);
   // Pure white: untextured quads are drawn without a texture, not with a black one.
-  const x = 160 * 2 - 1;
-  assert.ok(isWhite(first.at(x, Math.round(firstY))), 'the shot is white');
-  const soundsAfter = (await audioState()).soundsStarted;
-  assert.ok(soundsAfter > soundsBefore, 'the shot sound started');
+  assert.ok(isWhite(first.at(160 * 2 - 1, Math.round(firstY))), 'the shot is white');
+  assert.ok((await audioState(page)).soundsStarted > soundsBefore, 'the shot sound started');
+
   // Nor may the other keys that scroll a page, nor the key that brings the focus back to the
   // game from elsewhere on the page.
   for (const key of ['ArrowDown', 'ArrowUp', 'Enter', 'Space']) {
-    await holdKeyUntil(key, async () => false, 100);
+    await page.keyboard.press(key);
   }
   await page.evaluate(() => document.activeElement.blur());
-  await holdKeyUntil('ArrowDown', async () => false, 100);
-  assert.deepEqual(await scrolling(), { scrollY: 0, keysLetThrough: [] });
+  await page.keyboard.press('ArrowDown');
+  assert.deepEqual(await scrolling(page), { scrollY: 0, keysLetThrough: [] });
   assert.ok(await page.evaluate(() => document.activeElement.id === 'canvas'),
             'a key gives the canvas the focus');
-  // The canvas lost the focus, so the game paused; P goes on.
-  assert.ok(await holdKeyUntil('KeyP', async () => !pauseShown(await canvasPicture())));
-});
+  // The canvas lost the focus, so the game paused; P goes on. P counts only once the pause is
+  // on the screen: pressed in the frame that pauses, it is spent on that pause.
+  assert.ok(await waitFor(async () => pauseShown(await canvasPicture(page)), 3000),
+            'the game did not pause when the canvas lost the focus');
+  assert.ok(await holdKeyUntil(page, 'KeyP', async () => !pauseShown(await canvasPicture(page))),
+            'P did not go on after the canvas lost the focus');
+}));
 
-test('Right moves the cannon', async () => {
-  const startX = cannonCentreX(await canvasPicture());
+test('Right moves the cannon', () => withGame(async (page) => {
+  await startGame(page);
+  const startX = cannonCentreX(await canvasPicture(page));
   assert.notEqual(startX, null, 'no cannon on its row');
-  const moved = await holdKeyUntil('ArrowRight', async () => {
-    const x = cannonCentreX(await canvasPicture());
+  const moved = await holdKeyUntil(page, 'ArrowRight', async () => {
+    const x = cannonCentreX(await canvasPicture(page));
     return x !== null && x > startX + 8 ? x : null;
   });
   assert.ok(moved, `the cannon stayed at x ${startX}`);
-});
+}));
 
 test('Alt+Enter shows the game full screen at a whole scale, and back; never a blank canvas',
-     async () => {
+     () => withGame(async (page) => {
+  await startGame(page);
   const canvasBox = () => page.evaluate(() => {
     const canvas = document.getElementById('canvas');
     const box = canvas.getBoundingClientRect();
@@ -262,7 +262,7 @@ test('Alt+Enter shows the game full screen at a whole scale, and back; never a b
                          document.fullscreenElement.contains(canvas),
              left: box.left, top: box.top, width: box.width, height: box.height };
   });
-  await pressAltEnter();
+  await pressAltEnter(page, true);
   // 1300 x 1000 holds the canvas twice: 1280 x 960, centred.
   const fullBox = { fullscreen: true, left: 10, top: 20, width: 1280, height: 960 };
   const full = await waitFor(async () => {
@@ -270,24 +270,37 @@ test('Alt+Enter shows the game full screen at a whole scale, and back; never a b
     return box.fullscreen && box.width === fullBox.width ? box : null;
   }, 3000);
   assert.deepEqual(full || (await canvasBox()), fullBox);
-  await sleep(300);
-  const screen = Picture.fromPng(Buffer.from(await page.screenshot()));
-  keep('fullscreen', screen);
-  // Every logical unit is now 4 x 4 pixels: the bunkers are there, the border is white and
-  // 4 pixels wide along the canvas's edges, and the margins around the canvas are black.
-  const scaled = new Picture({ width: 1280, height: 960, data: Buffer.alloc(1280 * 960 * 4) });
-  for (let y = 0; y < 960; ++y) {
-    screen.data.copy(scaled.data, y * 1280 * 4, ((y + 20) * 1300 + 10) * 4,
-                     ((y + 20) * 1300 + 10 + 1280) * 4);
-  }
-  assert.ok(scaled.nonBlackFraction({ x: 30 * 4, y: 198 * 4, width: 32 * 4, height: 26 * 4 }) >
-            0.02, 'the first bunker is drawn');
-  assert.equal(scaled.count({ x: 100, y: 0, width: 1080, height: 4 }, isWhite).matching, 4320,
-               'the top border is 4 white rows');
-  assert.equal(screen.count({ x: 0, y: 0, width: 10, height: 1000 }, (c) => !isBlack(c)).matching,
-               0, 'black to the left of the canvas');
 
-  await pressAltEnter();
+  // Every logical unit is now 4 x 4 pixels: the bunkers are there, the border is white and
+  // 4 pixels wide along the canvas's edges, and the margins around the canvas are black. The
+  // first frames at the new size may still be on their way.
+  const fullScreenChecks = (screen) => {
+    const scaled = new Picture({ width: 1280, height: 960, data: Buffer.alloc(1280 * 960 * 4) });
+    for (let y = 0; y < 960; ++y) {
+      screen.data.copy(scaled.data, y * 1280 * 4, ((y + 20) * 1300 + 10) * 4,
+                       ((y + 20) * 1300 + 10 + 1280) * 4);
+    }
+    return {
+      firstBunkerDrawn: scaled.nonBlackFraction(
+        { x: 30 * 4, y: 198 * 4, width: 32 * 4, height: 26 * 4 }) > 0.02,
+      topBorderWhiteRows: scaled.count({ x: 100, y: 0, width: 1080, height: 4 }, isWhite)
+        .matching / 1080,
+      colouredLeftOfCanvas: screen.count({ x: 0, y: 0, width: 10, height: 1000 },
+                                         (c) => !isBlack(c)).matching,
+    };
+  };
+  const want = { firstBunkerDrawn: true, topBorderWhiteRows: 4, colouredLeftOfCanvas: 0 };
+  let seen = null;
+  let screen = null;
+  await waitFor(async () => {
+    screen = Picture.fromPng(Buffer.from(await page.screenshot()));
+    seen = fullScreenChecks(screen);
+    return JSON.stringify(seen) === JSON.stringify(want);
+  }, 3000);
+  keep('fullscreen', screen);
+  assert.deepEqual(seen, want, `full screen as seen (kept in ${shotsDir}/fullscreen.png)`);
+
+  await pressAltEnter(page, false);
   const back = await waitFor(async () => {
     const box = await canvasBox();
     return !box.fullscreen && box.width === kCanvasWidth ? box : null;
@@ -295,16 +308,56 @@ test('Alt+Enter shows the game full screen at a whole scale, and back; never a b
   assert.deepEqual({ ...(back || (await canvasBox())), left: 0, top: 0 },
                    { fullscreen: false, left: 0, top: 0, width: kCanvasWidth,
                      height: kCanvasHeight });
-  // The cannon has moved on from its start, where the play field check looks for it.
   const picture = await waitFor(async () => {
-    const shot = await canvasPicture();
-    return missingFromPlayField(shot).every((part) => part === 'cannon') ? shot : null;
+    const shot = await canvasPicture(page);
+    return missingFromPlayField(shot).length === 0 ? shot : null;
   }, 3000);
   assert.ok(picture, 'the play field is not shown after full screen');
+}));
+
+// At 125 % to 200 % display scaling the canvas still shows each unit of the game's 320 x 240
+// screen as a whole number of the display's pixels: the largest that fits in the page's
+// 640 x 480, or in the screen in full screen (a 1080p screen at 150 % holds 4, where a scale
+// counted in CSS pixels would give 2).
+const kDisplayScales = [
+  { ratio: 1.25, fullscreen: false, viewport: { width: 1300, height: 1000 }, pixelsPerUnit: 2 },
+  { ratio: 1.5, fullscreen: false, viewport: { width: 1300, height: 1000 }, pixelsPerUnit: 3 },
+  { ratio: 2, fullscreen: false, viewport: { width: 1300, height: 1000 }, pixelsPerUnit: 4 },
+  { ratio: 1.5, fullscreen: true, viewport: { width: 1280, height: 720 }, pixelsPerUnit: 4 },
+];
+
+test('at any display scale, a whole number of the display\'s pixels to each unit', async () => {
+  for (const scale of kDisplayScales) {
+    const what = `${scale.ratio * 100} %${scale.fullscreen ? ', full screen' : ''}`;
+    const problems = [];
+    const page = await openGame(served.browser, served.pageUrl, problems, (p) => p.setViewport({
+      ...scale.viewport, deviceScaleFactor: scale.ratio }));
+    try {
+      if (scale.fullscreen) {
+        await pressAltEnter(page, true);
+      }
+      const pixelsPerUnit = () => page.evaluate(() => {
+        const box = document.getElementById('canvas').getBoundingClientRect();
+        return { wide: box.width * window.devicePixelRatio / 320,
+                 high: box.height * window.devicePixelRatio / 240 };
+      });
+      const seen = await waitFor(async () => {
+        const now = await pixelsPerUnit();
+        return Math.abs(now.wide - scale.pixelsPerUnit) < 0.01 &&
+               Math.abs(now.high - scale.pixelsPerUnit) < 0.01 ? now : null;
+      }, 3000);
+      assert.ok(seen, `${what}: ${JSON.stringify(await pixelsPerUnit())} device pixels a unit, ` +
+                `not ${scale.pixelsPerUnit}`);
+    } finally {
+      await page.close();
+    }
+    assert.deepEqual(problems, [], what);
+  }
 });
 
-test('Escape ends the game; the page says so and offers to play again', async () => {
-  await holdKeyUntil('Escape', () => page.evaluate(
+test('Escape ends the game; the page says so and offers to play again',
+     () => withGame(async (page) => {
+  await holdKeyUntil(page, 'Escape', () => page.evaluate(
     () => !document.getElementById('ended').hidden), 3000);
   const end = await page.evaluate(() => ({
     shown: !document.getElementById('ended').hidden,
@@ -318,18 +371,14 @@ test('Escape ends the game; the page says so and offers to play again', async ()
 
   // Playing again reloads the page and its title screen.
   await Promise.all([page.waitForNavigation(), page.click('#play-again')]);
-  const title = await waitFor(async () => titlePictureShown(await canvasPicture()), 15000);
+  const title = await waitFor(async () => titlePictureShown(await canvasPicture(page)), 15000);
   assert.ok(title, 'no title screen after Play again');
-});
-
-test('the console and the network reported no errors', () => {
-  assert.deepEqual(problems, []);
-});
+}));
 
 test('a game that stops with an error says why on the page', async () => {
   // The title image goes missing between loading and the game's start, as a damaged file
   // would; the game's own message must reach the page, and no frozen frame stay behind.
-  const failing = await browser.newPage();
+  const failing = await served.browser.newPage();
   await failing.evaluateOnNewDocument(() => {
     let module;
     Object.defineProperty(window, 'Module', {
@@ -343,7 +392,7 @@ test('a game that stops with an error says why on the page', async () => {
       },
     });
   });
-  await failing.goto(pageUrl);
+  await failing.goto(served.pageUrl);
   const text = await waitFor(() => failing.evaluate(() => {
     const ended = document.getElementById('ended');
     return !ended.hidden && document.getElementById('canvas').hidden ? ended.innerText : null;

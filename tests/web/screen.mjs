@@ -99,6 +99,24 @@ export class Picture {
     return different;
   }
 
+  // The picture at another size, each pixel taken from the nearest one: a canvas shown at
+  // another scale, brought back to the canvas's own 640 x 480.
+  scaledTo(width, height) {
+    if (width === this.width && height === this.height) {
+      return this;
+    }
+    const data = Buffer.alloc(width * height * 4);
+    for (let y = 0; y < height; ++y) {
+      const fromY = Math.min(this.height - 1, Math.floor((y + 0.5) * this.height / height));
+      for (let x = 0; x < width; ++x) {
+        const fromX = Math.min(this.width - 1, Math.floor((x + 0.5) * this.width / width));
+        this.data.copy(data, (y * width + x) * 4, (fromY * this.width + fromX) * 4,
+                       (fromY * this.width + fromX) * 4 + 4);
+      }
+    }
+    return new Picture({ width, height, data });
+  }
+
   savePng(path) {
     const png = new PNG({ width: this.width, height: this.height });
     this.data.copy(png.data);
@@ -106,10 +124,12 @@ export class Picture {
   }
 }
 
-// What the page's canvas shows now.
+// What the page's canvas shows now, brought back to the canvas's own 640 x 480 when the page
+// shows it at another size.
 export async function canvasPicture(page) {
   const canvas = await page.$('#canvas');
-  return Picture.fromPng(Buffer.from(await canvas.screenshot()));
+  const picture = Picture.fromPng(Buffer.from(await canvas.screenshot()));
+  return picture.scaledTo(kCanvasWidth, kCanvasHeight);
 }
 
 export function isBlack([r, g, b]) {

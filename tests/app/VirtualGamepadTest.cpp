@@ -1,0 +1,210 @@
+// A gamepad through a real device layer: on sdl12-compat, a virtual joystick of SDL 2 seen
+// through SDL 1.2's joystick API plays a short game in the real window, read back from the screen.
+#include "RealWindowDriver.h"
+#include "SdlLibrary.h"
+#include "app/App.h"
+#include "support/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+// The end-to-end tests' screen checks (tests/e2e/GameFixture.cpp), whose header brings in Xlib,
+// whose Window clashes with the game's.
+bool playFieldShown(const Image& image);
+std::optional<int> shotCentreY(const Image& image);
+std::optional<double> cannonCentreX(const Image& image);
+
+namespace {
+
+const char* const kSdl2Library = "libSDL2-2.0.so.0";
+const Uint32 kDeliveryMs = 3000;
+// SDL 2's SDL_JOYSTICK_TYPE_GAMECONTROLLER, and an Xbox-style pad's shape under Linux's xpad.
+const int kGameControllerType = 1;
+const int kAxes = 6;
+const int kButtons = 11;
+const int kHats = 1;
+const int kSouth = 0;
+const int kStickX = 0;
+const Sint16 kAxisProbe = 20000;
+
+// The few SDL 2 calls the test makes itself, from the library that sdl12-compat loaded.
+struct Sdl2 {
+    int (*initSubSystem)(Uint32);
+    const char* (*getError)();
+    int (*attachVirtual)(int, int, int, int);
+    void* (*joystickOpen)(int);
+    int (*setButton)(void*, int, Uint8);
+    int (*setAxis)(void*, int, Sint16);
+    int (*setHat)(void*, int, Uint8);
+
+    // Empty when every call was found, else the first that was not.
+    std::string load(void* library)
+    {
+        const struct {
+            const char* name;
+            void** slot;
+        } calls[] = {
+            {"SDL_InitSubSystem", reinterpret_cast<void**>(&initSubSystem)},
+            {"SDL_GetError", reinterpret_cast<void**>(&getError)},
+            {"SDL_JoystickAttachVirtual", reinterpret_cast<void**>(&attachVirtual)},
+            {"SDL_JoystickOpen", reinterpret_cast<void**>(&joystickOpen)},
+            {"SDL_JoystickSetVirtualButton", reinterpret_cast<void**>(&setButton)},
+            {"SDL_JoystickSetVirtualAxis", reinterpret_cast<void**>(&setAxis)},
+            {"SDL_JoystickSetVirtualHat", reinterpret_cast<void**>(&setHat)},
+        };
+        for (const auto& call : calls) {
+            *call.slot = dlsym(library, call.name);
+            if (*call.slot == nullptr) {
+                return std::string(call.name) + " is not in " + kSdl2Library +
+                       " (SDL 2.0.14 and later have it)";
+            }
+        }
+        return "";
+    }
+};
+
+class VirtualGamepadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!onSdl12Compat()) {
+            GTEST_SKIP() << "SDL 2's virtual joysticks reach SDL 1.2's API only on sdl12-compat";
+        }
+        // sdl12-compat has loaded SDL 2 already; this finds the same copy.
+        void* library = dlopen(kSdl2Library, RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(library, nullptr) << kSdl2Library << " is not loaded: " << dlerror();
+        ASSERT_EQ(sdl2.load(library), "");
+        ASSERT_EQ(sdl2.initSubSystem(SDL_INIT_JOYSTICK), 0) << sdl2.getError();
+        // Attached before the App starts, as SDL 1.2 sees only the pads present then.
+        const int index = sdl2.attachVirtual(kGameControllerType, kAxes, kButtons, kHats);
+        ASSERT_GE(index, 0) << sdl2.getError();
+        pad = sdl2.joystickOpen(index);
+        ASSERT_NE(pad, nullptr) << sdl2.getError();
+
+        app = std::make_unique<App>();
+        ASSERT_TRUE(app->step());
+        ASSERT_EQ(RealWindowDriver::attachToGame(x), "");
+    }
+
+    // Polls SDL 1.2's events (the App sees none of them) until one of `type` comes, and gives
+    // its number: the button's or axis's index, or the hat's value; -1 if none came.
+    int nextEvent(Uint8 type)
+    {
+        const Uint32 start = SDL_GetTicks();
+        while (SDL_GetTicks() - start < kDeliveryMs) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event) != 0) {
+                if (event.type != type) {
+                    continue;
+                }
+                switch (type) {
+                case SDL_JOYBUTTONDOWN:
+                case SDL_JOYBUTTONUP:
+                    return event.jbutton.button;
+                case SDL_JOYAXISMOTION:
+                    return event.jaxis.axis;
+                default:
+                    return event.jhat.value;
+                }
+            }
+            SDL_Delay(1);
+        }
+        return -1;
+    }
+
+    // Runs the App's frames until the screen shows what `condition` looks for.
+    bool screenShows(const std::function<bool(const Image&)>& condition)
+    {
+        const Uint32 start = SDL_GetTicks();
+        while (SDL_GetTicks() - start < kDeliveryMs) {
+            app->step();
+            if (condition(x->grab())) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    Sdl2 sdl2{};
+    void* pad = nullptr;
+    std::unique_ptr<App> app;
+    std::unique_ptr<RealWindowDriver> x;
+};
+
+// What sdl12-compat makes of SDL 2's pad: the same button, axis and hat numbers.
+TEST_F(VirtualGamepadTest, Sdl12ApiShowsTheVirtualPadsNumbering)
+{
+    ASSERT_GE(SDL_NumJoysticks(), 1);
+    SDL_Joystick* seen = SDL_JoystickOpen(0);
+    ASSERT_NE(seen, nullptr) << SDL_GetError();
+    std::ostringstream shown;
+    shown << "\"" << SDL_JoystickName(0) << "\": " << SDL_JoystickNumButtons(seen) << " buttons, "
+          << SDL_JoystickNumAxes(seen) << " axes, " << SDL_JoystickNumHats(seen) << " hats";
+    EXPECT_EQ(SDL_JoystickNumButtons(seen), kButtons);
+    EXPECT_EQ(SDL_JoystickNumAxes(seen), kAxes);
+    EXPECT_EQ(SDL_JoystickNumHats(seen), kHats);
+    for (int button = 0; button < kButtons; ++button) {
+        sdl2.setButton(pad, button, SDL_PRESSED);
+        const int number = nextEvent(SDL_JOYBUTTONDOWN);
+        sdl2.setButton(pad, button, SDL_RELEASED);
+        EXPECT_EQ(nextEvent(SDL_JOYBUTTONUP), number);
+        EXPECT_EQ(number, button) << "SDL 2's button " << button;
+    }
+    for (int axis = 0; axis < kAxes; ++axis) {
+        sdl2.setAxis(pad, axis, kAxisProbe);
+        EXPECT_EQ(nextEvent(SDL_JOYAXISMOTION), axis) << "SDL 2's axis " << axis;
+        sdl2.setAxis(pad, axis, 0);
+        nextEvent(SDL_JOYAXISMOTION);
+    }
+    for (Uint8 direction : {SDL_HAT_UP, SDL_HAT_RIGHT, SDL_HAT_DOWN, SDL_HAT_LEFT}) {
+        sdl2.setHat(pad, 0, direction);
+        EXPECT_EQ(nextEvent(SDL_JOYHATMOTION), direction) << "SDL 2's hat value " << int(direction);
+        sdl2.setHat(pad, 0, SDL_HAT_CENTERED);
+        nextEvent(SDL_JOYHATMOTION);
+    }
+    shown << "; buttons, axes and hat values come through unchanged";
+    std::printf("sdl12-compat shows SDL 2's virtual pad as %s\n", shown.str().c_str());
+    RecordProperty("sdl12_compat_pad", shown.str());
+}
+
+TEST_F(VirtualGamepadTest, StartsMovesAndFiresAGameInTheRealWindow)
+{
+    sdl2.setButton(pad, kSouth, SDL_PRESSED);
+    EXPECT_TRUE(screenShows(playFieldShown)) << "the south button did not start a game";
+    sdl2.setButton(pad, kSouth, SDL_RELEASED);
+    app->step();
+
+    sdl2.setButton(pad, kSouth, SDL_PRESSED);
+    EXPECT_TRUE(screenShows([](const Image& image) { return shotCentreY(image).has_value(); }))
+        << "the south button fired no shot";
+    sdl2.setButton(pad, kSouth, SDL_RELEASED);
+
+    const std::optional<double> start = cannonCentreX(x->grab());
+    ASSERT_TRUE(start.has_value()) << "no cannon on its row";
+    sdl2.setHat(pad, 0, SDL_HAT_RIGHT);
+    EXPECT_TRUE(screenShows([&](const Image& image) {
+        const std::optional<double> now = cannonCentreX(image);
+        return now && *now > *start + 16;
+    })) << "the hat did not move the cannon right";
+    sdl2.setHat(pad, 0, SDL_HAT_CENTERED);
+    app->step();
+
+    const std::optional<double> right = cannonCentreX(x->grab());
+    ASSERT_TRUE(right.has_value()) << "the cannon left its row";
+    sdl2.setAxis(pad, kStickX, -32768);
+    EXPECT_TRUE(screenShows([&](const Image& image) {
+        const std::optional<double> now = cannonCentreX(image);
+        return now && *now < *right - 16;
+    })) << "the stick did not move the cannon left";
+    sdl2.setAxis(pad, kStickX, 0);
+}
+
+} // namespace

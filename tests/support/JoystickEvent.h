@@ -1,0 +1,39 @@
+// Builds SDL joystick events for tests that feed the game's event handling directly.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstring>
+
+inline SDL_Event joyButtonEvent(Uint8 button, bool pressed, Uint8 which = 0)
+{
+    SDL_Event event;
+    std::memset(&event, 0, sizeof(event));
+    event.type = pressed ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    event.jbutton.which = which;
+    event.jbutton.button = button;
+    event.jbutton.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
+inline SDL_Event joyHatEvent(Uint8 value, Uint8 which = 0)
+{
+    SDL_Event event;
+    std::memset(&event, 0, sizeof(event));
+    event.type = SDL_JOYHATMOTION;
+    event.jhat.which = which;
+    event.jhat.hat = 0;
+    event.jhat.value = value;
+    return event;
+}
+
+inline SDL_Event joyAxisEvent(Uint8 axis, Sint16 value, Uint8 which = 0)
+{
+    SDL_Event event;
+    std::memset(&event, 0, sizeof(event));
+    event.type = SDL_JOYAXISMOTION;
+    event.jaxis.which = which;
+    event.jaxis.axis = axis;
+    event.jaxis.value = value;
+    return event;
+}

@@ -1,0 +1,209 @@
+// The browser build on a phone's screen, emulated in Debian's headless Chromium (touch on, a
+// mobile viewport at three device pixels to the CSS pixel), in landscape and in portrait: the
+// canvas fits beside or above the on-screen controls, the controls play the game, two fingers
+// work at once, sound starts after the first touch, and the page neither scrolls nor zooms.
+// Environment: as page.test.mjs.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import { openGame, requiredDirectory, serveToChromium, waitFor } from './browser.mjs';
+import {
+  canvasPicture,
+  cannonCentreX,
+  missingFromPlayField,
+  shotCentreY,
+  titlePictureShown,
+} from './screen.mjs';
+
+const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
+const shotsDir = process.env.MORBLECK_WEB_SHOTS || path.join(os.tmpdir(), 'morbleck-web-shots');
+
+const kPhones = [
+  { name: 'landscape', viewport: { width: 844, height: 390 } },
+  { name: 'portrait', viewport: { width: 390, height: 844 } },
+];
+const kDevicePixelRatio = 3;
+// The game's screen in units, and the smallest control a thumb can be trusted with.
+const kUnits = { width: 320, height: 240 };
+const kMinControlPx = 48;
+
+const served = serveToChromium(pageDir);
+
+// Boxes of the canvas, its screen, the controls and the page, in CSS pixels.
+function layout() {
+  const box = (element) => {
+    const r = element.getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,
+             height: r.height };
+  };
+  const scroller = document.scrollingElement;
+  return {
+    canvas: box(document.getElementById('canvas')),
+    screen: box(document.getElementById('screen')),
+    controls: [...document.querySelectorAll('.touch-pad button')].map(
+      (button) => ({ name: button.getAttribute('aria-label'), ...box(button) })),
+    viewport: { width: window.innerWidth, height: window.innerHeight },
+    scrollSize: { width: scroller.scrollWidth, height: scroller.scrollHeight },
+    rendering: getComputedStyle(document.getElementById('canvas')).imageRendering,
+  };
+}
+
+function overlaps(a, b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+for (const phone of kPhones) {
+  test(`a phone in ${phone.name}: the canvas fits, the controls play, the page holds still`,
+       async () => {
+    const problems = [];
+    const page = await openGame(served.browser, served.pageUrl, problems, (p) => p.setViewport({
+      ...phone.viewport, deviceScaleFactor: kDevicePixelRatio, isMobile: true, hasTouch: true,
+      isLandscape: phone.name === 'landscape' }));
+    try {
+      await checkLayout(page, phone);
+      await play(page, phone);
+      await checkHoldsStill(page);
+    } finally {
+      await page.close();
+    }
+    assert.deepEqual(problems, []);
+  });
+}
+
+async function checkLayout(page, phone) {
+  const seen = await page.evaluate(layout);
+  const { canvas, screen, controls, viewport } = seen;
+  assert.equal(controls.length, 5, 'left, right, slow, fire and pause');
+  assert.equal(seen.rendering, 'pixelated');
+  // Inside the screen: at a whole number of device pixels a unit, and the largest that fits.
+  const pixelsPerUnit = (canvas.width * kDevicePixelRatio) / kUnits.width;
+  assert.ok(Math.abs(pixelsPerUnit - Math.round(pixelsPerUnit)) < 0.01 && pixelsPerUnit >= 1,
+            `${pixelsPerUnit} device pixels a unit`);
+  const larger = (Math.round(pixelsPerUnit) + 1) / kDevicePixelRatio;
+  assert.ok(kUnits.width * larger > screen.width || kUnits.height * larger > screen.height,
+            `a larger whole scale would fit: canvas ${JSON.stringify(canvas)} in ` +
+            `${JSON.stringify(screen)}`);
+  assert.ok(canvas.left >= 0 && canvas.top >= 0 && canvas.right <= viewport.width &&
+            canvas.bottom <= viewport.height, `the canvas leaves the screen: ${JSON.stringify(seen)}`);
+  for (const control of controls) {
+    assert.ok(control.width >= kMinControlPx && control.height >= kMinControlPx,
+              `${control.name} is ${control.width} x ${control.height}`);
+    assert.ok(!overlaps(control, canvas), `${control.name} covers the canvas`);
+    assert.ok(control.left >= 0 && control.top >= 0 && control.right <= viewport.width &&
+              control.bottom <= viewport.height, `${control.name} is off the screen`);
+    if (phone.name === 'portrait') {
+      assert.ok(control.top >= canvas.bottom, `${control.name} is not below the canvas`);
+    } else {
+      assert.ok(control.right <= canvas.left || control.left >= canvas.right,
+                `${control.name} is not beside the canvas`);
+    }
+  }
+  assert.ok(seen.scrollSize.width <= viewport.width && seen.scrollSize.height <= viewport.height,
+            `the page is larger than the screen: ${JSON.stringify(seen.scrollSize)}`);
+  fs.mkdirSync(shotsDir, { recursive: true });
+  await page.screenshot({ path: path.join(shotsDir, `touch-${phone.name}.png`) });
+}
+
+async function controlCentre(page, name) {
+  return page.evaluate((label) => {
+    const r = document.querySelector(`.touch-pad button[aria-label="${label}"]`)
+      .getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  }, name);
+}
+
+// A finger on the control, left there for the caller to lift.
+async function touch(page, name) {
+  const { x, y } = await controlCentre(page, name);
+  return page.touchscreen.touchStart(x, y);
+}
+
+async function canvasShows(page, condition, timeoutMs = 3000) {
+  let last = null;
+  const met = await waitFor(async () => {
+    last = await canvasPicture(page);
+    return condition(last);
+  }, timeoutMs);
+  return { met, last };
+}
+
+async function play(page, phone) {
+  assert.ok((await canvasShows(page, titlePictureShown, 5000)).met, 'no title screen');
+  const contexts = () => page.evaluate(
+    () => window.morbleckTest.contexts.map((context) => context.state));
+
+  // Browsers let a page start sound when a touch ends, not when it starts; Chromium driven
+  // from here lets it at any time, so a context suspended while a finger is down stands for
+  // one that the browser kept waiting: it must run once that finger is lifted.
+  let finger = await touch(page, 'Slow');
+  await page.evaluate(async () => {
+    window.morbleckTest.waiting = new AudioContext();
+    await window.morbleckTest.waiting.suspend();
+  });
+  await finger.end();
+  const resumed = await waitFor(
+    () => page.evaluate(() => window.morbleckTest.waiting.state === 'running'), 3000);
+  assert.ok(resumed, 'a suspended audio context is not running after the touch ended');
+
+  // Fire starts a game; the audio context that the game makes runs.
+  finger = await touch(page, 'Fire');
+  const started = await canvasShows(page, (picture) => missingFromPlayField(picture).length === 0);
+  await finger.end();
+  assert.ok(started.met, `fire did not start a game (${phone.name}); missing: ` +
+            missingFromPlayField(started.last));
+  const running = await waitFor(async () => {
+    const states = await contexts();
+    return states.length > 0 && states.every((state) => state === 'running');
+  }, 3000);
+  assert.ok(running, `audio after the first touch: ${JSON.stringify(await contexts())}`);
+
+  // Screenshots of a phone's screen take a while; the game's clock slows down so that they
+  // catch a shot in flight and the cannon before it leaves the part of its row that is read.
+  await page.evaluate(() => { window.morbleckTest.clockRate = 0.2; });
+  // Two fingers: fire held (one shot), then right held with it. The shot is looked for in the
+  // cannon's starting column.
+  const fire = await touch(page, 'Fire');
+  const shot = await canvasShows(page, (picture) => shotCentreY(picture) !== null);
+  assert.ok(shot.met, 'fire fired no shot');
+  const startX = cannonCentreX(shot.last);
+  assert.notEqual(startX, null, 'no cannon on its row');
+  finger = await touch(page, 'Right');
+  const right = await canvasShows(page, (picture) => cannonCentreX(picture) > startX + 16);
+  await finger.end();
+  await fire.end();
+  assert.ok(right.met, `right, with fire held, did not move the cannon from x ${startX}`);
+
+  const rightX = cannonCentreX(right.last);
+  finger = await touch(page, 'Left');
+  const left = await canvasShows(page, (picture) => cannonCentreX(picture) < rightX - 16);
+  await finger.end();
+  assert.ok(left.met, `left did not move the cannon from x ${rightX}`);
+}
+
+async function checkHoldsStill(page) {
+  // A swipe over the page, as a player might make by mistake, moves nothing.
+  const swipe = await page.touchscreen.touchStart(200, 200);
+  await swipe.move(100, 60);
+  await swipe.move(20, 20);
+  await swipe.end();
+  const view = await page.evaluate(() => ({
+    scrollX: window.scrollX, scrollY: window.scrollY, zoom: window.visualViewport.scale,
+    selected: String(window.getSelection()),
+  }));
+  assert.deepEqual(view, { scrollX: 0, scrollY: 0, zoom: 1, selected: '' });
+  // Headless Chromium zooms on no synthesized pinch, allowed or not, so what a phone's browser
+  // goes by is checked instead: the viewport forbids zooming, and the page takes every touch
+  // gesture (pinch, double tap, panning) and text selection for itself.
+  const rules = await page.evaluate(() => ({
+    viewport: document.querySelector('meta[name="viewport"]').content,
+    touchAction: getComputedStyle(document.documentElement).touchAction,
+    userSelect: getComputedStyle(document.body).userSelect,
+  }));
+  assert.match(rules.viewport, /user-scalable=no/);
+  assert.match(rules.viewport, /maximum-scale=1(\D|$)/);
+  assert.deepEqual({ touchAction: rules.touchAction, userSelect: rules.userSelect },
+                   { touchAction: 'none', userSelect: 'none' });
+}
