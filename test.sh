@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
 install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+# The display tests run a second time on sdl12-compat, unpacked here, not installed.
+unpack_sdl12_compat "$PWD/.cache/sdl12-compat"
 
 # The browser build's tests: Emscripten, Chromium, and Puppeteer from npm at the versions
 # locked in tests/web/package-lock.json.

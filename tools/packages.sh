@@ -44,3 +44,28 @@ install_missing() {
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# Unpacks Debian's sdl12-compat into $1 (dpkg -x, nothing is installed) for the compat tests'
+# second run of the display tests, unless it is there already. Run before configuring: the
+# build itself never downloads.
+unpack_sdl12_compat() {
+  local root="$1"
+  local package=libsdl1.2-compat
+  if compgen -G "$root/usr/lib/*/libSDL-1.2.so.0" >/dev/null; then
+    return 0
+  fi
+  local download
+  download="$(mktemp -d)"
+  # A machine whose packages came preinstalled may have no package lists yet.
+  if ! (cd "$download" && apt-get download -qq "$package"); then
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+      sudo="sudo"
+    fi
+    $sudo apt-get update -qq
+    (cd "$download" && apt-get download -qq "$package")
+  fi
+  mkdir -p "$root"
+  dpkg -x "$download"/"$package"_*.deb "$root"
+  rm -rf "$download"
+}

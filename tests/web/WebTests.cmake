@@ -9,20 +9,20 @@
 # Puppeteer comes from npm: ./test.sh runs `npm ci` in tests/web.
 
 set(WEB_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/web)
-set(WEB_SHOTS_DIR ${CMAKE_BINARY_DIR}/web-shots)
+set(WEB_PAGE_DIR ${PROJECT_BINARY_DIR}/web)
+set(WEB_SHOTS_DIR ${PROJECT_BINARY_DIR}/web-shots)
 
 add_executable(native_title_shot ${WEB_TEST_DIR}/NativeTitleShot.cpp)
 target_link_libraries(native_title_shot PRIVATE morbleck_test_support)
 add_dependencies(native_title_shot morbleck)
 
 # Both the build and Chromium keep the two cores busy, so neither shares them with another test.
-add_test(NAME web_page_build COMMAND ${CMAKE_SOURCE_DIR}/tools/build-web.sh ${WEB_PAGE_DIR})
+add_test(NAME web_page_build COMMAND ${PROJECT_SOURCE_DIR}/tools/build-web.sh ${WEB_PAGE_DIR})
 set_tests_properties(web_page_build PROPERTIES
   FIXTURES_SETUP web_page LABELS web PROCESSORS 2 TIMEOUT 600)
 
 add_test(NAME web_native_title
-  COMMAND native_title_shot $<TARGET_FILE:morbleck> ${CMAKE_SOURCE_DIR} ${WEB_SHOTS_DIR}/native)
+  COMMAND native_title_shot $<TARGET_FILE:morbleck> ${PROJECT_SOURCE_DIR} ${WEB_SHOTS_DIR}/native)
 set_tests_properties(web_native_title PROPERTIES
   FIXTURES_SETUP web_native_title LABELS web TIMEOUT 60)
 

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Makes the release of the commit checked out in SOURCE_DIR twice, each time with
+# tools/release.sh in a fresh clone: the clones lie in folders of different names and depths,
+# and the second run starts minutes after the first. The downloads go to OUT_DIR/dist-1 and
+# OUT_DIR/dist-2, the time each run took to OUT_DIR/times.txt.
+# Usage: release-twice.sh SOURCE_DIR OUT_DIR
+set -euo pipefail
+source_dir="$1"
+out="$2"
+commit="$(git -C "$source_dir" rev-parse HEAD)"
+if [ -n "$(git -C "$source_dir" status --porcelain --untracked-files=no)" ]; then
+  echo "Note: $source_dir has uncommitted changes; the release is made from $commit without them."
+fi
+
+rm -rf "$out"
+mkdir -p "$out"
+clones=("$out/first/morbleck" "$out/the-second-clone/of/the/game")
+for run in 1 2; do
+  clone="${clones[$((run - 1))]}"
+  git clone --quiet "$source_dir" "$clone"
+  git -C "$clone" checkout --quiet --detach "$commit"
+  started="$(date +%s)"
+  "$clone/tools/release.sh" "$out/dist-$run"
+  echo "run $run in $clone: $(($(date +%s) - started)) s" | tee -a "$out/times.txt"
+  rm -rf "$clone"
+done
