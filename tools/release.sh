@@ -26,7 +26,7 @@ fi
 # what the source download holds.
 rm -rf "$work"
 mkdir -p "$work/source"
-git -C "$root" archive --format=tar HEAD | tar -x -C "$work/source"
+git -C "$root" -c tar.umask=0022 archive --format=tar HEAD | tar -x -C "$work/source"
 source="$work/source"
 
 # The game for /usr with Debian's layout for games, hardened and stripped; artgen and the tests
@@ -47,7 +47,13 @@ cmake --build "$work/web" -j "$jobs"
 rm -rf "$dist"
 mkdir -p "$dist"
 cp "$work/game"/morbleck_"$version"_*.deb "$dist/"
-cp "$work/game/morbleck-$version"-linux-*.tar.gz "$dist/"
+# CPack packs the tarball's members in the order the file system lists them: packed again,
+# they are sorted by name, owned by root, stamped with the commit's time.
+tarball="$(basename "$work/game/morbleck-$version"-linux-*.tar.gz)"
+mkdir -p "$work/tarball"
+tar -xzf "$work/game/$tarball" -C "$work/tarball"
+tar -C "$work/tarball" --sort=name --owner=0 --group=0 --numeric-owner \
+  --mtime="@$SOURCE_DATE_EPOCH" --format=gnu -cf - "${tarball%.tar.gz}" | gzip -9 -n >"$dist/$tarball"
 
 # The page at the zip's root as index.html, so that a static host or a game portal opens it by
 # itself. zip takes the members in the order given, without owners (-X) or folder entries (-D);
@@ -62,7 +68,7 @@ touch -d "@$SOURCE_DATE_EPOCH" "$page"/*
   morbleck.js morbleck.wasm)
 
 # git archive stamps every member with the commit's time; gzip -n leaves out its own.
-git -C "$root" archive --format=tar --prefix="morbleck-$version/" HEAD |
+git -C "$root" -c tar.umask=0022 archive --format=tar --prefix="morbleck-$version/" HEAD |
   gzip -9 -n >"$dist/morbleck-$version-source.tar.gz"
 
 (cd "$dist" && sha256sum -- morbleck* >SHA256SUMS)

@@ -44,6 +44,6 @@ target_compile_definitions(install_tests PRIVATE
   MORBLECK_STAGED_DOCDIR="${MORBLECK_INSTALL_DOCDIR}"
   MORBLECK_PACKAGE_DIR="${INSTALL_TEST_DIR}/package/build"
   MORBLECK_DEB_ROOT="${INSTALL_TEST_DIR}/package/deb-root/usr"
-  MORBLECK_TGZ_ROOT="${INSTALL_TEST_DIR}/package/tgz-root/${CPACK_PACKAGE_FILE_NAME}")
+  MORBLECK_TGZ_ROOT="${INSTALL_TEST_DIR}/package/tgz-root/${MORBLECK_TARBALL_NAME}")
 gtest_discover_tests(install_tests DISCOVERY_TIMEOUT 60
   PROPERTIES LABELS install FIXTURES_REQUIRED install_trees TIMEOUT 120)

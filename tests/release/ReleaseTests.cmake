@@ -11,7 +11,7 @@ execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE release_deb_ar
   OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(RELEASE_FILES
   morbleck_${PROJECT_VERSION}_${release_deb_architecture}.deb
-  ${CPACK_PACKAGE_FILE_NAME}.tar.gz
+  ${MORBLECK_TARBALL_NAME}.tar.gz
   morbleck-${PROJECT_VERSION}-web.zip
   morbleck-${PROJECT_VERSION}-source.tar.gz)
 
