@@ -12,6 +12,8 @@ unpack_sdl12_compat "$PWD/.cache/sdl12-compat"
 install_missing "${WEB_PACKAGES[@]}"
 command -v npm >/dev/null || install_missing npm
 npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+# tools/release.sh and its tests.
+install_missing "${RELEASE_PACKAGES[@]}"
 jobs="$(nproc)"
 
 cmake -S . -B build -DMORBLECK_TESTS=ON

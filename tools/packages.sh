@@ -25,6 +25,12 @@ WEB_PACKAGES=(
   emscripten python3 chromium
 )
 
+# What tools/release.sh needs on top of the build's and the browser build's packages, and what
+# the release tests unpack and compare its downloads with.
+RELEASE_PACKAGES=(
+  git dpkg-dev zip unzip diffoscope-minimal
+)
+
 install_missing() {
   local missing=()
   local package
@@ -51,7 +57,7 @@ install_missing() {
 unpack_sdl12_compat() {
   local root="$1"
   local package=libsdl1.2-compat
-  if compgen -G "$root/usr/lib/*/libSDL-1.2.so.0" >/dev/null; then
+  if [ -n "$(find "$root" -name libSDL-1.2.so.0 2>/dev/null)" ]; then
     return 0
   fi
   local download

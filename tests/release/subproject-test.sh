@@ -10,8 +10,10 @@ jobs="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 rm -rf "$out"
 
+# A debug build without hardening, the quickest to compile: the release tests see to the rest.
 cmake -S "$here/subproject" -B "$out/build" -DMORBLECK_SOURCE_DIR="$source_dir" \
-  -DCMAKE_INSTALL_PREFIX=/usr -DMORBLECK_GAMES_LAYOUT=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
+  -DCMAKE_INSTALL_PREFIX=/usr -DMORBLECK_GAMES_LAYOUT=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+  -DCMAKE_BUILD_TYPE=Debug -DMORBLECK_HARDENING=OFF
 cmake --build "$out/build" -j "$jobs" --target morbleck morbleck_packaging_files
 DESTDIR="$out/stage" cmake --install "$out/build"
 

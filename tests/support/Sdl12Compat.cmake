@@ -6,10 +6,15 @@
 set(SDL12_COMPAT_ROOT ${PROJECT_SOURCE_DIR}/.cache/sdl12-compat CACHE PATH
   "Where Debian's libsdl1.2-compat is unpacked (dpkg -x) for the compat tests")
 
-# Where dpkg -x puts the library; the tests look there when they run, so unpacking it after
-# configuring is enough.
-set(SDL12_COMPAT_LIBRARY_DIR ${SDL12_COMPAT_ROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
-if(NOT EXISTS ${SDL12_COMPAT_LIBRARY_DIR}/libSDL-1.2.so.0)
+file(GLOB_RECURSE SDL12_COMPAT_LIBRARY ${SDL12_COMPAT_ROOT}/*/libSDL-1.2.so.0)
+if(SDL12_COMPAT_LIBRARY)
+  list(GET SDL12_COMPAT_LIBRARY 0 SDL12_COMPAT_LIBRARY)
+  get_filename_component(SDL12_COMPAT_LIBRARY_DIR ${SDL12_COMPAT_LIBRARY} DIRECTORY)
+else()
+  # Where Debian's package has it: the tests look there when they run, so unpacking it after
+  # configuring is enough.
+  set(SDL12_COMPAT_LIBRARY_DIR
+    ${SDL12_COMPAT_ROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/sdl12-compat)
   message(STATUS "sdl12-compat is not unpacked in ${SDL12_COMPAT_ROOT}: the compat tests will "
     "fail until it is. ./test.sh unpacks it (unpack_sdl12_compat in tools/packages.sh).")
 endif()
