@@ -37,10 +37,10 @@ expect "the metainfo" -f "$usr/share/metainfo/org.morbleck.morbleck.metainfo.xml
 expect "nothing in /usr/games" ! -e "$usr/games"
 expect "the outer project's packaging left alone" ! -e "$out/build/CPackConfig.cmake"
 
-# Without a display the game stops at its window: the launcher found the game and its folder.
-output="$(cd / && env -u DISPLAY -u SDL_VIDEODRIVER "$usr/bin/morbleck" 2>&1)" && status=0 ||
-  status=$?
-echo "the installed launcher without a display: status $status, \"$output\""
-expect "the launcher starts the game, which reports the missing display" \
+# On SDL's windowless driver the game stops at its window, for want of OpenGL: the launcher
+# found the game and its folder.
+output="$(cd / && SDL_VIDEODRIVER=dummy "$usr/bin/morbleck" 2>&1)" && status=0 || status=$?
+echo "the installed launcher on SDL's dummy video driver: status $status, \"$output\""
+expect "the launcher starts the game, which reports that it has no OpenGL" \
   "$status" -eq 1 -a "${output#Video error: }" != "$output"
 exit $((failures > 0))
