@@ -13,13 +13,17 @@ const int kWindowWidth = 640;
 const int kWindowHeight = 480;
 const char* const kCaption = "Morbleck";
 const int32_t kRenderQueueCapacity = 1024;
+// Our own mode change re-creates the window, and SDL may report a loss of the focus and its
+// return around it, in the drain of the change or a little later. A loss taken back within
+// this many drains, counting the drain of the change, is the change's own.
+const int kModeChangeDrains = 3;
 
 } // namespace
 
 App::App()
     : window(kWindowWidth, kWindowHeight, kCaption), scenes(), input(),
       renderQueue(kRenderQueueCapacity), running(true), lastTicks(0), elapsed(0),
-      returnHeldForToggle(false)
+      returnHeldForToggle(false), focusLossPending(false), modeChangeDrains(0)
 {
 #ifdef __EMSCRIPTEN__
     // The browser's SDL has only the later name; its table is indexed by key code all the same.
@@ -43,6 +47,7 @@ bool App::step()
     while (SDL_PollEvent(&event) != 0) {
         handleEvent();
     }
+    settleFocusLoss();
     // The Return of Alt+Enter belongs to the toggle and must not also start a game or leave
     // the game-over screen. SDL marks held keys pressed again when the new window gets the
     // focus, so it stays consumed until it is let go.
@@ -72,8 +77,28 @@ void App::handleEvent()
         SDL_ShowCursor(SDL_ShowCursor(SDL_QUERY) ^ 1);
         window.toggleFullscreen();
         returnHeldForToggle = true;
+        modeChangeDrains = kModeChangeDrains;
+        break;
+    case InputAction::FocusLost:
+        focusLossPending = true;
+        break;
+    case InputAction::FocusGained:
+        if (modeChangeDrains > 0) {
+            focusLossPending = false;
+        }
         break;
     case InputAction::None:
         break;
+    }
+}
+
+void App::settleFocusLoss()
+{
+    if (modeChangeDrains > 0) {
+        --modeChangeDrains;
+    }
+    if (focusLossPending && modeChangeDrains == 0) {
+        focusLossPending = false;
+        scenes.focusLost();
     }
 }

@@ -30,7 +30,14 @@ public:
 
 private:
     void handleEvent();
+    // Passes a lost focus on to the scenes at the end of the drain, unless it belongs to our
+    // own mode change.
+    void settleFocusLoss();
 
     // True from an Alt+Enter press until its Return is released.
     bool returnHeldForToggle;
+    // A loss of the focus heard and not yet passed on.
+    bool focusLossPending;
+    // Drains left, after a mode change, in which a returning focus takes back a loss.
+    int modeChangeDrains;
 };

@@ -73,6 +73,28 @@ InputAction handleEvent(const SDL_Event& event, InputState& input)
         return InputAction::None;
     case SDL_QUIT:
         return InputAction::Quit;
+    case SDL_ACTIVEEVENT:
+        // The pointer leaving the window is no loss; the keyboard going elsewhere, or the
+        // window being iconified, is.
+        if ((event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) == 0) {
+            return InputAction::None;
+        }
+        return event.active.gain != 0 ? InputAction::FocusGained : InputAction::FocusLost;
+#ifdef __EMSCRIPTEN__
+    case SDL_WINDOWEVENT:
+        // The browser's SDL reports a page that lost the focus, or a hidden tab, as the later
+        // SDL does.
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_HIDDEN:
+            return InputAction::FocusLost;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_SHOWN:
+            return InputAction::FocusGained;
+        default:
+            return InputAction::None;
+        }
+#endif
     default:
         return InputAction::None;
     }

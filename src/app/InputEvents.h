@@ -10,6 +10,10 @@ enum class InputAction {
     None,
     Quit,
     ToggleFullscreen,
+    // The window lost the keyboard focus or was hidden: the scenes hear of it.
+    FocusLost,
+    // It has the focus again, or is shown again.
+    FocusGained,
 };
 
 // Applies the event to the input record; the caller carries out the returned action.

@@ -13,4 +13,7 @@ public:
     virtual void update(InputState& input, Uint32 elapsedMs) = 0;
     // Puts the scene's drawables on the queue, back to front; changes nothing.
     virtual void draw(RenderQueue& queue) = 0;
+    // The program's window lost the keyboard focus or was hidden. Comes just before the
+    // update of the scene that is on top then; most scenes ignore it.
+    virtual void focusLost() {}
 };

@@ -3,7 +3,7 @@
 
 #include "app/Scene.h"
 
-SceneStack::SceneStack() : pendingPops(0) {}
+SceneStack::SceneStack() : pendingPops(0), focusLostPending(false) {}
 
 SceneStack::~SceneStack()
 {
@@ -28,6 +28,11 @@ void SceneStack::pop(unsigned count)
     pendingPops = int(count < held ? count : held);
 }
 
+void SceneStack::focusLost()
+{
+    focusLostPending = true;
+}
+
 void SceneStack::update(InputState& input, Uint32 elapsedMs)
 {
     while (pendingPops > 0) {
@@ -39,9 +44,15 @@ void SceneStack::update(InputState& input, Uint32 elapsedMs)
         scenes.push_back(pendingPushes.front());
         pendingPushes.pop_front();
     }
-    if (!scenes.empty()) {
-        scenes.back()->update(input, elapsedMs);
+    if (scenes.empty()) {
+        return;
     }
+    // After the changes, so that a scene on its way out never hears of it.
+    if (focusLostPending) {
+        focusLostPending = false;
+        scenes.back()->focusLost();
+    }
+    scenes.back()->update(input, elapsedMs);
 }
 
 void SceneStack::draw(RenderQueue& queue)

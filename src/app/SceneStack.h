@@ -22,6 +22,8 @@ public:
     void push(Scene* scene);
     // Replaces any earlier request; capped at the number of scenes now on the stack.
     void pop(unsigned count);
+    // Passes the notice on at the next update, to the scene that is on top then.
+    void focusLost();
     // Applies pops, then pushes, then updates the top scene only.
     void update(InputState& input, Uint32 elapsedMs);
     // Draws every scene, bottom first.
@@ -30,4 +32,5 @@ public:
     std::vector<Scene*> scenes;
     std::deque<Scene*> pendingPushes;
     int pendingPops;
+    bool focusLostPending;
 };

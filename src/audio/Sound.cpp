@@ -75,3 +75,17 @@ Sound* loadSound(const char* fileName)
     }
     return new Sound(chunk);
 }
+
+void pauseSounds()
+{
+    if (audioState == 1) {
+        Mix_Pause(-1);
+    }
+}
+
+void resumeSounds()
+{
+    if (audioState == 1) {
+        Mix_Resume(-1);
+    }
+}

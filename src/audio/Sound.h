@@ -31,3 +31,8 @@ public:
 
 // Opens the audio device on the first call. Never returns null; the caller owns the result.
 Sound* loadSound(const char* fileName);
+
+// Holds every playing sound where it is, and lets them all go on again. Nothing happens while
+// the audio device is not open.
+void pauseSounds();
+void resumeSounds();

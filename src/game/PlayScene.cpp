@@ -7,6 +7,7 @@
 #include "game/Alien.h"
 #include "game/Bunker.h"
 #include "game/GameOverScene.h"
+#include "game/PauseScene.h"
 #include "game/Projectile.h"
 #include "game/Shatter.h"
 #include "gfx/Quad.h"
@@ -114,7 +115,8 @@ const float kScreenHeight = 240;
 
 } // namespace
 
-PlayScene::PlayScene(SceneStack& stack) : stack(stack), timer(0), score(0), phase(Playing)
+PlayScene::PlayScene(SceneStack& stack)
+    : stack(stack), timer(0), score(0), phase(Playing), focusWasLost(false)
 {
     cannon = makeSprite(kCannonLayout);
     healthBar = makeSprite(kHealthBarLayout);
@@ -154,6 +156,12 @@ PlayScene::~PlayScene()
 
 void PlayScene::update(InputState& input, Uint32 elapsedMs)
 {
+    // A pause leaves this frame out as well, so that the game goes on from where it stood.
+    if (pauseKeys.pressed(input) || focusWasLost) {
+        focusWasLost = false;
+        stack.push(new PauseScene(stack, input));
+        return;
+    }
     timer += elapsedMs;
     // The alien leaves the screen after the game has ended.
     if (phase != Playing) {
@@ -190,6 +198,11 @@ void PlayScene::update(InputState& input, Uint32 elapsedMs)
     if (timer > kScoreRefreshMs) {
         refreshScoreLabel();
     }
+}
+
+void PlayScene::focusLost()
+{
+    focusWasLost = true;
 }
 
 void PlayScene::draw(RenderQueue& queue)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/Scene.h"
+#include "game/PauseKeys.h"
 
 #include <SDL.h>
 
@@ -40,6 +41,8 @@ public:
     void update(InputState& input, Uint32 elapsedMs) override;
     // Back to front: bunkers, score, health bar, alien, cannon, shots, explosions.
     void draw(RenderQueue& queue) override;
+    // The game pauses in the next update.
+    void focusLost() override;
 
     SceneStack& stack;
     Alien* alien;
@@ -58,6 +61,8 @@ public:
     Uint32 timer;
     int32_t score;
     PlayPhase phase;
+    PauseKeys pauseKeys;
+    bool focusWasLost;
 
 private:
     void runEndSequence(Uint32 elapsedMs);

@@ -1,6 +1,7 @@
 // The application object in a real window on a private X server: the frame loop, quitting,
 // video-mode changes and the absence of heap allocations once the title screen runs.
 #include "app/App.h"
+#include "app/Scene.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/TextureCache.h"
 
@@ -182,6 +183,61 @@ TEST(App, AltEnterSwitchesToTheDesktopSizeAndBackKeepingTextureNames)
     EXPECT_EQ(app.window.textures.entries.size(), before.size());
     for (const auto& entry : before) {
         EXPECT_EQ(app.window.textures.get(entry.first), entry.second) << entry.first;
+    }
+}
+
+// Counts the lost-focus notices that reach the top of the stack.
+class FocusRecorder final : public Scene {
+public:
+    explicit FocusRecorder(int& notices) : notices(notices) {}
+    void update(InputState&, Uint32) override {}
+    void draw(RenderQueue&) override {}
+    void focusLost() override { ++notices; }
+    int& notices;
+};
+
+TEST(App, ALostFocusReachesTheTopSceneUnlessOurModeChangeTakesItBack)
+{
+    const SDL_Event altEnter = keyEvent(SDLK_RETURN, true, KMOD_LALT);
+    const SDL_Event lost = activeEvent(0, SDL_APPINPUTFOCUS);
+    const SDL_Event found = activeEvent(1, SDL_APPINPUTFOCUS);
+    const struct {
+        const char* what;
+        // The events of three drains, one frame each; type 0 ends a drain's list.
+        SDL_Event drains[3][3];
+        int notices;
+    } cases[] = {
+        {"a loss", {{lost}, {}, {}}, 1},
+        {"iconified", {{activeEvent(0, SDL_APPACTIVE)}, {}, {}}, 1},
+        {"the pointer leaving", {{activeEvent(0, SDL_APPMOUSEFOCUS)}, {}, {}}, 0},
+        {"a loss and its return in one drain", {{lost, found}, {}, {}}, 1},
+        {"a loss and its return in one drain, with Alt+Enter",
+         {{altEnter, lost, found}, {}, {}},
+         0},
+        {"Alt+Enter, its loss, the return a drain later", {{altEnter, lost}, {found}, {}}, 0},
+        {"Alt+Enter, its loss a drain later, then the return", {{altEnter}, {lost}, {found}}, 0},
+        {"Alt+Enter and a loss that stays", {{altEnter, lost}, {}, {}}, 1},
+        {"two losses, one notice per drain", {{lost, lost}, {}, {}}, 1},
+    };
+    for (const auto& c : cases) {
+        App app;
+        int notices = 0;
+        app.scenes.push(new FocusRecorder(notices));
+        ASSERT_TRUE(app.step()) << c.what;
+        for (const auto& drain : c.drains) {
+            for (const SDL_Event& event : drain) {
+                if (event.type != 0) {
+                    pushEvent(event);
+                }
+            }
+            ASSERT_TRUE(app.step()) << c.what;
+        }
+        EXPECT_EQ(notices, c.notices) << c.what;
+        // Leave the desktop as the next case expects it.
+        if ((app.window.screen->flags & SDL_FULLSCREEN) != 0) {
+            pushEvent(altEnter);
+            app.step();
+        }
     }
 }
 

@@ -2,8 +2,6 @@
 #include "GameFixture.h"
 #include "support/SdlLibrary.h"
 
-#include <unistd.h>
-
 namespace {
 
 // Where the scale-3 logical screen sits inside a 1024 x 768 full-screen window.
@@ -12,20 +10,7 @@ const int kViewportY = 24;
 const int kViewportWidth = 960;
 const int kViewportHeight = 720;
 
-class FullscreenTest : public GameFixture {
-protected:
-    // Held as long as a player holds it, across many frames: the Return of Alt+Enter must
-    // not also start a game from the title screen.
-    void pressAltEnter()
-    {
-        x().focus(window());
-        x().keyDown("Alt_L");
-        x().keyDown("Return");
-        usleep(200 * 1000);
-        x().keyUp("Return");
-        x().keyUp("Alt_L");
-    }
-};
+class FullscreenTest : public GameFixture {};
 
 // SDL 1.2 shows full screen in a window of its own at the screen's origin. sdl12-compat's
 // SDL 2 makes the game's window screen-sized where it stands: with no window manager to move

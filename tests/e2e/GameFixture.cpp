@@ -23,6 +23,7 @@ constexpr const char* kCaption = "Morbleck";
 constexpr const char* kScreen = "1024x768x24";
 constexpr int kPollMs = 10;
 constexpr int kFrameSafetyMs = 60;
+constexpr int kAltEnterHoldMs = 200;
 
 // Environment names that must not leak from the developer's shell into the game.
 const std::vector<std::string> kControlledVariables = {
@@ -205,6 +206,16 @@ void GameFixture::tapKey(const std::string& key)
     // Long enough for a frame to drain the press on its own, even on a slow software renderer.
     std::this_thread::sleep_for(std::chrono::milliseconds(kFrameSafetyMs));
     session->keyUp(key);
+}
+
+void GameFixture::pressAltEnter()
+{
+    session->focus(gameWindow);
+    session->keyDown("Alt_L");
+    session->keyDown("Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(kAltEnterHoldMs));
+    session->keyUp("Return");
+    session->keyUp("Alt_L");
 }
 
 Image GameFixture::grabWindow()

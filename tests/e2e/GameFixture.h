@@ -63,6 +63,9 @@ protected:
     bool holdKeyUntil(const std::string& key, const std::function<bool()>& condition,
                       int timeoutMs);
     void tapKey(const std::string& key);
+    // Alt+Enter held as long as a player holds it, across many frames: its Return must not
+    // also act on the screen.
+    void pressAltEnter();
 
     // The window as the screen shows it; empty once the window is gone.
     Image grabWindow();

@@ -1,4 +1,5 @@
-// Builds SDL keyboard events for tests that feed the game's event handling directly.
+// Builds SDL keyboard and window-focus events for tests that feed the game's event handling
+// directly.
 #pragma once
 
 #include <SDL.h>
@@ -14,5 +15,17 @@ inline SDL_Event keyEvent(SDLKey sym, bool pressed, int mod = KMOD_NONE, Uint16 
     event.key.keysym.sym = sym;
     event.key.keysym.mod = SDLMod(mod);
     event.key.keysym.unicode = unicode;
+    return event;
+}
+
+// The window gaining (gain 1) or losing (gain 0) what `state` names: SDL_APPMOUSEFOCUS,
+// SDL_APPINPUTFOCUS, SDL_APPACTIVE.
+inline SDL_Event activeEvent(Uint8 gain, Uint8 state)
+{
+    SDL_Event event;
+    std::memset(&event, 0, sizeof(event));
+    event.type = SDL_ACTIVEEVENT;
+    event.active.gain = gain;
+    event.active.state = state;
     return event;
 }

@@ -255,6 +255,30 @@ void XSession::focus(Window window)
     XSync(display, False);
 }
 
+void XSession::hide(Window window)
+{
+    XUnmapWindow(display, window);
+    XSync(display, False);
+}
+
+void XSession::show(Window window)
+{
+    XMapWindow(display, window);
+    XSync(display, False);
+}
+
+Window XSession::openOtherWindow()
+{
+    const int size = 32;
+    Window root = DefaultRootWindow(display);
+    Window other = XCreateSimpleWindow(display, root, screenWidth() - size, screenHeight() - size,
+                                       size, size, 0, 0, 0);
+    XStoreName(display, other, "other window");
+    XMapWindow(display, other);
+    XSync(display, False);
+    return other;
+}
+
 void XSession::key(const std::string& keysymName, bool down)
 {
     KeySym sym = XStringToKeysym(keysymName.c_str());

@@ -52,6 +52,12 @@ public:
 
     // Gives `window` the keyboard focus and puts the pointer in its middle.
     void focus(Window window);
+    // Hides `window` and shows it again, as a window manager iconifies and restores it.
+    void hide(Window window);
+    void show(Window window);
+    // A small window of this client's own in the screen's bottom-right corner, shown, for the
+    // focus to go to; it goes with the session.
+    Window openOtherWindow();
     void keyDown(const std::string& keysymName);
     void keyUp(const std::string& keysymName);
     // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).

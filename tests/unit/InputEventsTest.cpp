@@ -47,6 +47,28 @@ TEST(InputEvents, CloseButtonQuits)
     EXPECT_EQ(handleEvent(event, input), InputAction::Quit);
 }
 
+TEST(InputEvents, TheKeyboardFocusAndIconifyingCountThePointerDoesNot)
+{
+    const struct {
+        const char* what;
+        Uint8 gain;
+        Uint8 state;
+        InputAction expected;
+    } cases[] = {
+        {"keyboard focus lost", 0, SDL_APPINPUTFOCUS, InputAction::FocusLost},
+        {"iconified", 0, SDL_APPACTIVE, InputAction::FocusLost},
+        {"both at once", 0, SDL_APPINPUTFOCUS | SDL_APPACTIVE, InputAction::FocusLost},
+        {"pointer left", 0, SDL_APPMOUSEFOCUS, InputAction::None},
+        {"keyboard focus back", 1, SDL_APPINPUTFOCUS, InputAction::FocusGained},
+        {"restored", 1, SDL_APPACTIVE, InputAction::FocusGained},
+        {"pointer back", 1, SDL_APPMOUSEFOCUS, InputAction::None},
+    };
+    for (const auto& c : cases) {
+        InputState input{};
+        EXPECT_EQ(handleEvent(activeEvent(c.gain, c.state), input), c.expected) << c.what;
+    }
+}
+
 TEST(InputEvents, MouseEventsAreAppliedInOrder)
 {
     InputState input{};

@@ -31,6 +31,7 @@ public:
         }
     }
     void draw(RenderQueue&) override { journal.push_back("draw " + name); }
+    void focusLost() override { journal.push_back("focus lost " + name); }
 
     std::vector<std::string>& journal;
     std::string name;
@@ -132,6 +133,28 @@ TEST_F(SceneStackTest, OnlyTheTopIsUpdatedAndAllAreDrawnBottomFirst)
     stack.push(make("B"));
     frame();
     EXPECT_EQ(journal, (std::vector<std::string>{"update B 16", "draw A", "draw B"}));
+}
+
+// The notice waits for the next update and goes to the scene that is on top after the changes,
+// once, just before its update.
+TEST_F(SceneStackTest, ALostFocusReachesTheNewTopOnceBeforeItsUpdate)
+{
+    JournalScene* old = make("old");
+    stack.push(old);
+    frame();
+    old->onUpdate = [&] {
+        stack.pop(1);
+        stack.push(make("new"));
+    };
+    frame();
+    journal.clear();
+    stack.focusLost();
+    stack.focusLost();
+    EXPECT_TRUE(journal.empty());
+    frame();
+    frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"delete old", "focus lost new", "update new 16",
+                                                 "draw new", "update new 16", "draw new"}));
 }
 
 TEST_F(SceneStackTest, EmptyStackUpdatesAndDrawsNothing)

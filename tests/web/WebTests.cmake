@@ -5,6 +5,8 @@
 #   web_native_title   saves the desktop game's title screen from a private Xvfb server
 #   web_page_chromium  serves the page on 127.0.0.1 and plays it with Puppeteer (page.test.mjs;
 #                      browser.mjs has what every page test shares)
+#   web_pause_chromium the pause in the page: P and Pause, a hidden tab, a canvas without the
+#                      focus (pause.test.mjs)
 #   web_page_loading   the page when its data or WebAssembly cannot be downloaded, or a picture
 #                      cannot be decoded (loading.test.mjs)
 #
@@ -44,4 +46,5 @@ function(add_web_page_test name file)
 endfunction()
 
 add_web_page_test(web_page_chromium page.test.mjs)
+add_web_page_test(web_pause_chromium pause.test.mjs)
 add_web_page_test(web_page_loading loading.test.mjs)

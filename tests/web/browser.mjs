@@ -123,3 +123,13 @@ export async function waitFor(condition, timeoutMs) {
     await sleep(kPollMs);
   }
 }
+
+// The game reads held keys once per frame, so a press must last at least a frame to be seen:
+// holds `key` on `page` until `condition` holds, then lets it go; resolves to what `condition`
+// returned, or null.
+export async function holdKeyUntil(page, key, condition, timeoutMs = 3000) {
+  await page.keyboard.down(key);
+  const met = await waitFor(condition, timeoutMs);
+  await page.keyboard.up(key);
+  return met;
+}

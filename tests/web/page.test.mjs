@@ -30,6 +30,7 @@ import {
   kCanvasHeight,
   kCanvasWidth,
   missingFromPlayField,
+  pauseShown,
   shotCentreY,
   titlePictureShown,
 } from './screen.mjs';
@@ -238,6 +239,8 @@ test('Space fires a white shot that rises', async () => {
   assert.deepEqual(await scrolling(), { scrollY: 0, keysLetThrough: [] });
   assert.ok(await page.evaluate(() => document.activeElement.id === 'canvas'),
             'a key gives the canvas the focus');
+  // The canvas lost the focus, so the game paused; P goes on.
+  assert.ok(await holdKeyUntil('KeyP', async () => !pauseShown(await canvasPicture())));
 });
 
 test('Right moves the cannon', async () => {

@@ -106,6 +106,12 @@ export class Picture {
   }
 }
 
+// What the page's canvas shows now.
+export async function canvasPicture(page) {
+  const canvas = await page.$('#canvas');
+  return Picture.fromPng(Buffer.from(await canvas.screenshot()));
+}
+
 export function isBlack([r, g, b]) {
   return r === 0 && g === 0 && b === 0;
 }
@@ -191,4 +197,45 @@ export function cannonCentreX(picture) {
     }
   }
   return count === 0 ? null : sum / count;
+}
+
+// The pause screen's two lines ("PAUSED" and how to go on), with a unit to spare, and the
+// logical screen inside its white border.
+const kPauseLines = { x: 2, y: 98, width: 316, height: 42 };
+const kField = { x: 2, y: 2, width: 316, height: 236 };
+// Under the pause screen's shade the game's brightest white shows at well under half its value.
+const kDimmedMax = 110;
+const kPauseLineMinPixels = 200;
+
+// The paused game: dimmed everywhere but on the two lines, which are drawn at full strength.
+export function pauseShown(picture) {
+  const field = toPixels(kField);
+  const lines = toPixels(kPauseLines);
+  const outside = [
+    { x: field.x, y: field.y, width: field.width, height: lines.y - field.y },
+    { x: field.x, y: lines.y + lines.height, width: field.width,
+      height: field.y + field.height - lines.y - lines.height },
+  ];
+  const bright = ([r, g, b]) => r > kDimmedMax || g > kDimmedMax || b > kDimmedMax;
+  if (outside.some((rect) => picture.count(rect, bright).matching > 0)) {
+    return false;
+  }
+  return picture.count(lines, ([r, , b]) => r >= 200 && b >= 200).matching >= kPauseLineMinPixels;
+}
+
+// Pixels of the logical screen, inside its border, that differ between two pictures of the
+// canvas.
+export function fieldDifference(picture, other) {
+  const field = toPixels(kField);
+  let different = 0;
+  for (let y = field.y; y < field.y + field.height; ++y) {
+    for (let x = field.x; x < field.x + field.width; ++x) {
+      const [r, g, b] = picture.at(x, y);
+      const [r2, g2, b2] = other.at(x, y);
+      if (r !== r2 || g !== g2 || b !== b2) {
+        ++different;
+      }
+    }
+  }
+  return different;
 }

@@ -13,6 +13,10 @@ const int kFontCell = 16;
 const int kFontScale = 2;
 const Rgba kFontTop = {255, 255, 255, 255};
 const Rgba kFontBottom = {176, 200, 236, 255};
+// The cell of code 127, which has no glyph, is a shade: stretched over the screen, it dims the
+// paused game beneath.
+const int kShadeCode = 127;
+const Rgba kShade = {0, 0, 0, 160};
 
 const std::vector<Image>& glyphTable()
 {
@@ -100,5 +104,8 @@ Image makeFont()
                               kFontScale, c);
             }
     }
+    const int shadeCell = kShadeCode - 32;
+    font.fillRect((shadeCell % 16) * kFontCell, (shadeCell / 16) * kFontCell, kFontCell, kFontCell,
+                  kShade);
     return font;
 }

@@ -481,6 +481,17 @@ void checkFont(const std::string& dir)
         for (int other = 33; other < code; ++other)
             check(!sameContent(pic, r, cell(other)), name + " differs from '" + char(other) + "'");
     }
+    // Code 127 is the pause screen's shade, stretched over the whole screen: one dark colour
+    // that lets the game show through.
+    Rect shade = cell(127);
+    bool even = true;
+    for (int y = shade.y; y < shade.y + shade.h; ++y)
+        for (int x = shade.x; x < shade.x + shade.w; ++x) {
+            const uint8_t* p = &pic.rgba[(size_t(y) * pic.w + x) * 4];
+            even = even && std::max({p[0], p[1], p[2]}) < 32 && p[3] >= 96 && p[3] <= 208 &&
+                   p[3] == pic.alpha(shade.x, shade.y);
+        }
+    check(even, "font.png: the shade (code 127) is one dark, see-through colour");
 }
 
 void checkTitle(const std::string& dir)

@@ -1,0 +1,270 @@
+// The pause in the real game: P, a focus gone to another window, Alt+Enter, Escape, and the
+// sound held where it stopped.
+#include "GameFixture.h"
+
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The banner and the hint line, with a unit to spare above and below.
+constexpr LogicalRect kPauseLines{2, 98, 316, 42};
+// The logical screen inside its white border.
+constexpr LogicalRect kField{2, 2, 316, 236};
+// Under the shade the brightest white of the game shows at well under half its value.
+constexpr int kDimmedMax = 110;
+// The banner's glyphs are white to light blue at full strength.
+constexpr int kBannerMinPixels = 200;
+
+bool brightAbove(Rgb c, int level)
+{
+    return c.r > level || c.g > level || c.b > level;
+}
+
+// The paused game: dimmed everywhere but on the two lines, which are drawn at full strength.
+bool pauseShown(const Image& image)
+{
+    if (image.empty())
+        return false;
+    const PixelRect field = kWindowed.map(kField);
+    const PixelRect lines = kWindowed.map(kPauseLines);
+    int bannerPixels = 0;
+    for (int y = field.y; y < field.y + field.height; ++y)
+        for (int x = field.x; x < field.x + field.width; ++x) {
+            const bool onLines = y >= lines.y && y < lines.y + lines.height;
+            if (onLines)
+                bannerPixels += image.at(x, y).r >= 200 && image.at(x, y).b >= 200;
+            else if (brightAbove(image.at(x, y), kDimmedMax))
+                return false;
+        }
+    return bannerPixels >= kBannerMinPixels;
+}
+
+class WindowPauseTest : public GameFixture {
+protected:
+    // The play field changes within `ms`: the alien steps at least every 750 ms.
+    bool fieldMovesWithin(int ms)
+    {
+        const Image first = grabWindow();
+        return waitUntil(
+            [&] { return grabWindow().countDifferent(first, kWindowed.map(kField)) > 0; }, ms);
+    }
+
+    // P counts once per press, so it can be held until the screen shows its effect, however
+    // slow the frames are.
+    bool pauseWithP()
+    {
+        return holdKeyUntil(
+            "p", [&] { return pauseShown(grabWindow()); }, 3000);
+    }
+    bool goOnWithP()
+    {
+        return holdKeyUntil(
+            "p", [&] { return !pauseShown(grabWindow()); }, 3000);
+    }
+
+    // Two captures a second apart are the same picture, and it is the pause screen.
+    void expectFrozen(const char* when)
+    {
+        const Image first = grabWindow();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const Image second = grabWindow();
+        keepShot("paused", second);
+        EXPECT_TRUE(pauseShown(second)) << when << ": no dimmed game under the banner";
+        EXPECT_EQ(second.countDifferent(first, kWindowed.map(kField)), 0)
+            << when << ": the picture changed while paused";
+    }
+
+    // Full screen and back, waiting for each; the window found again afterwards.
+    bool altEnterRoundTrip()
+    {
+        pressAltEnter();
+        // The full screen drawn: the logical screen at scale 3 in the middle of 1024 x 768.
+        auto fullScreenDrawn = [&] {
+            auto found = x().findTopLevelSized(1024, 768);
+            auto place = found ? x().geometry(*found) : std::nullopt;
+            return place && whiteBorderShown(grabScreen(), {place->x + 32, place->y + 24, 3});
+        };
+        if (!waitUntil(fullScreenDrawn, 5000))
+            return false;
+        pressAltEnter();
+        return waitUntil(
+            [&] {
+                auto g = x().geometry(window());
+                return g && g->width == kWindowWidth && g->height == kWindowHeight &&
+                       whiteBorderShown(grabWindow(), kWindowed);
+            },
+            5000);
+    }
+
+    void expectQuitWithStatusZero()
+    {
+        tapKey("Escape");
+        auto result = waitExit(5000);
+        ASSERT_TRUE(result.has_value()) << describeGame();
+        EXPECT_TRUE(result->exited && result->status == 0) << result->describe();
+    }
+};
+
+TEST_F(WindowPauseTest, PFreezesThePictureAndPAgainGoesOn)
+{
+    ASSERT_TRUE(launchToTitle());
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(fieldMovesWithin(3000)) << "the game does not move before the pause";
+    ASSERT_TRUE(pauseWithP()) << describeGame();
+    expectFrozen("after P");
+
+    EXPECT_TRUE(goOnWithP());
+    EXPECT_TRUE(fieldMovesWithin(3000)) << "the alien does not move after P again";
+    EXPECT_FALSE(pauseShown(grabWindow()));
+    expectQuitWithStatusZero();
+}
+
+TEST_F(WindowPauseTest, TheFocusGoneToAnotherWindowPausesUntilP)
+{
+    ASSERT_TRUE(launchToTitle());
+    ASSERT_TRUE(startGame());
+    const Window other = x().openOtherWindow();
+    x().focus(other);
+    ASSERT_TRUE(waitUntil([&] { return pauseShown(grabWindow()); }, 3000))
+        << "no pause when the focus went elsewhere\n"
+        << describeGame();
+
+    x().focus(window());
+    expectFrozen("with the focus back");
+    EXPECT_TRUE(goOnWithP()) << "P does not go on after the focus came back";
+    EXPECT_TRUE(fieldMovesWithin(3000));
+    expectQuitWithStatusZero();
+}
+
+// With no window manager, iconifying is what one would do to the window: unmap it.
+TEST_F(WindowPauseTest, AnIconifiedWindowPausesUntilP)
+{
+    ASSERT_TRUE(launchToTitle());
+    ASSERT_TRUE(startGame());
+    x().hide(window());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    x().show(window());
+    ASSERT_TRUE(waitUntil([&] { return pauseShown(grabWindow()); }, 3000))
+        << "no pause after the window was iconified\n"
+        << describeGame();
+    expectFrozen("restored");
+    EXPECT_TRUE(goOnWithP());
+    EXPECT_TRUE(fieldMovesWithin(3000));
+    expectQuitWithStatusZero();
+}
+
+TEST_F(WindowPauseTest, AnAltEnterRoundTripDoesNotPauseAndKeepsAPause)
+{
+    ASSERT_TRUE(launchToTitle());
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(altEnterRoundTrip()) << describeGame();
+    EXPECT_FALSE(pauseShown(grabWindow()));
+    EXPECT_TRUE(fieldMovesWithin(3000)) << "the game stopped after Alt+Enter\n" << describeGame();
+
+    ASSERT_TRUE(pauseWithP());
+    ASSERT_TRUE(altEnterRoundTrip()) << describeGame();
+    expectFrozen("after Alt+Enter while paused");
+    EXPECT_TRUE(goOnWithP());
+    EXPECT_TRUE(fieldMovesWithin(3000));
+    expectQuitWithStatusZero();
+}
+
+TEST_F(WindowPauseTest, EscapeWhilePausedQuitsWithStatusZero)
+{
+    ASSERT_TRUE(launchToTitle());
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(pauseWithP());
+    expectQuitWithStatusZero();
+}
+
+// Signed 16-bit samples of the left channel of an interleaved stereo recording, or of a mono
+// WAV's data chunk.
+std::vector<int16_t> samples(const std::string& bytes, size_t from, int channels)
+{
+    std::vector<int16_t> out;
+    for (size_t i = from; i + 1 < bytes.size(); i += 2 * size_t(channels))
+        out.push_back(int16_t(uint16_t(uint8_t(bytes[i])) | uint16_t(uint8_t(bytes[i + 1]) << 8)));
+    return out;
+}
+
+std::vector<int16_t> withoutZeros(const std::vector<int16_t>& in)
+{
+    std::vector<int16_t> out;
+    for (int16_t s : in)
+        if (s != 0)
+            out.push_back(s);
+    return out;
+}
+
+// The longest run of zero samples between the first and the last sound.
+size_t longestInnerSilence(const std::vector<int16_t>& in)
+{
+    size_t first = 0;
+    while (first < in.size() && in[first] == 0)
+        ++first;
+    size_t last = in.size();
+    while (last > first && in[last - 1] == 0)
+        --last;
+    size_t longest = 0;
+    size_t run = 0;
+    for (size_t i = first; i < last; ++i) {
+        run = in[i] == 0 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// SDL's disk driver records the mix at the pace of real time. The shot's sound, long here,
+// is the only one: the pause cuts it in two with silence, and after going on the rest of it
+// plays, every sample once and in order.
+TEST_F(WindowPauseTest, TheMixIsSilentWhilePausedAndTheCutSoundFinishesAfterwards)
+{
+    std::string dir = copyData();
+    const std::string longSound = readFile(dir + "/data/snd/bang.wav");
+    for (const auto& entry : fs::directory_iterator(dir + "/data/snd"))
+        fs::remove(entry.path());
+    writeFile(dir + "/data/snd/shoot.wav", longSound);
+    const std::string audioFile = scratch() + "/audio.raw";
+
+    LaunchOptions options;
+    options.workingDirectory = dir;
+    options.audioDriver = "disk";
+    // One 2048-frame buffer of 44.1 kHz per 46 ms: the pace of real time.
+    options.extraEnvironment = {{"SDL_DISKAUDIOFILE", audioFile}, {"SDL_DISKAUDIODELAY", "46"}};
+    ASSERT_TRUE(launchToTitle(options));
+    ASSERT_TRUE(startGame());
+    // A fresh press of Space, once the one that started the game is let go and seen so; held
+    // until the shot's sound reaches the recording.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto heard = [&] {
+        for (int16_t s : samples(readFile(audioFile), 0, 2))
+            if (s != 0)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(holdKeyUntil("space", heard, 5000)) << describeGame();
+    ASSERT_TRUE(pauseWithP()) << describeGame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(goOnWithP());
+    // The rest of the sound, and some silence after it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    expectQuitWithStatusZero();
+
+    const size_t dataAt = longSound.find("data") + 8;
+    const std::vector<int16_t> sound = samples(longSound, dataAt, 1);
+    const std::vector<int16_t> mix = samples(readFile(audioFile), 0, 2);
+    EXPECT_EQ(withoutZeros(mix), withoutZeros(sound))
+        << "the mix does not hold the whole sound once, in order";
+    const size_t silence = longestInnerSilence(mix);
+    // A figure for the record: about the time the game stood paused.
+    std::cout << "silence inside the sound: " << silence << " samples, "
+              << double(silence) / 44100.0 << " s\n";
+    EXPECT_GE(silence, size_t(44100))
+        << "the sound was not cut by a second of silence: " << silence << " samples";
+}
+
+} // namespace

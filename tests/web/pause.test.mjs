@@ -1,0 +1,136 @@
+// The pause in the browser, in Debian's headless Chromium: P and Pause, a hidden tab and a
+// canvas that loses the focus stop the game, and only P goes on.
+//
+// Environment (set by CTest, see WebTests.cmake): MORBLECK_WEB_PAGE_DIR, MORBLECK_WEB_SHOTS,
+// MORBLECK_CHROMIUM, as for page.test.mjs.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import {
+  holdKeyUntil,
+  launchChromium,
+  requiredDirectory,
+  serve,
+  sleep,
+  waitFor,
+  watchProblems,
+} from './browser.mjs';
+import { canvasPicture, fieldDifference, missingFromPlayField, pauseShown } from './screen.mjs';
+
+const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
+const shotsDir = process.env.MORBLECK_WEB_SHOTS || path.join(os.tmpdir(), 'morbleck-web-shots');
+
+let server;
+let closeChromium;
+let browser;
+let page;
+const problems = [];
+
+// Keys count once per press, so a key can be held until the canvas shows its effect, however
+// slow the frames are.
+const kKeyTimeoutMs = 5000;
+
+const paused = async () => pauseShown(await canvasPicture(page));
+const notPaused = async () => !await paused();
+const playing = async () => missingFromPlayField(await canvasPicture(page)).length === 0;
+
+// The picture stays the same for a second, and it is the pause screen.
+async function assertFrozen(when) {
+  const first = await canvasPicture(page);
+  await sleep(1000);
+  const second = await canvasPicture(page);
+  fs.mkdirSync(shotsDir, { recursive: true });
+  second.savePng(path.join(shotsDir, 'paused.png'));
+  assert.ok(pauseShown(second), `${when}: no dimmed game under the banner`);
+  assert.equal(fieldDifference(second, first), 0, `${when}: the picture changed while paused`);
+}
+
+// The play field changes within a few seconds: the alien steps at least every 750 ms.
+async function assertMoving(when) {
+  const first = await canvasPicture(page);
+  const moved = await waitFor(async () => fieldDifference(await canvasPicture(page), first) > 0,
+                              5000);
+  assert.ok(moved, `${when}: the game does not move`);
+}
+
+async function goOnWithP(when) {
+  assert.ok(await holdKeyUntil(page, 'KeyP', notPaused, kKeyTimeoutMs),
+            `${when}: P does not go on`);
+  await assertMoving(when);
+}
+
+before(async () => {
+  let base;
+  ({ child: server, base } = await serve(pageDir));
+  ({ browser, close: closeChromium } = await launchChromium());
+  page = await browser.newPage();
+  watchProblems(page, problems);
+  await page.goto(`${base}morbleck.html`);
+  assert.ok(await waitFor(() => page.evaluate(
+    () => document.activeElement === document.getElementById('canvas')), 15000),
+            'the game did not start');
+  assert.ok(await holdKeyUntil(page, 'Space', playing, kKeyTimeoutMs), 'no game started');
+});
+
+after(async () => {
+  if (closeChromium) {
+    await closeChromium();
+  }
+  if (server) {
+    server.kill();
+  }
+});
+
+test('P pauses, and so does Pause; P and Pause go on', async () => {
+  await assertMoving('before the pause');
+  assert.ok(await holdKeyUntil(page, 'KeyP', paused, kKeyTimeoutMs), 'P does not pause');
+  await assertFrozen('after P');
+  await goOnWithP('after P');
+
+  assert.ok(await holdKeyUntil(page, 'Pause', paused, kKeyTimeoutMs), 'Pause does not pause');
+  assert.ok(await holdKeyUntil(page, 'Pause', notPaused, kKeyTimeoutMs), 'Pause does not go on');
+  await assertMoving('after Pause');
+});
+
+test('Alt+Enter alone does not pause', async () => {
+  for (let i = 0; i < 2; ++i) {
+    await page.keyboard.down('Alt');
+    await page.keyboard.down('Enter');
+    await sleep(100);
+    await page.keyboard.up('Enter');
+    await page.keyboard.up('Alt');
+    await sleep(500);
+  }
+  assert.ok(!await paused(), 'Alt+Enter paused the game');
+  await assertMoving('after Alt+Enter');
+});
+
+test('a second tab in front pauses the game; back on its tab it is still paused', async () => {
+  const other = await browser.newPage();
+  await other.bringToFront();
+  assert.ok(await waitFor(() => page.evaluate(() => document.hidden), 5000),
+            'the game\'s tab is not hidden behind the other');
+  await sleep(500);
+  await page.bringToFront();
+  await other.close();
+  assert.ok(await waitFor(paused, 5000), 'no pause after the game\'s tab was hidden');
+  await assertFrozen('back on the game\'s tab');
+  await goOnWithP('back on the game\'s tab');
+});
+
+test('a canvas that loses the focus pauses the game; a click gives it back, still paused',
+     async () => {
+  await page.evaluate(() => document.getElementById('canvas').blur());
+  assert.ok(await waitFor(paused, 5000), 'no pause after the canvas lost the focus');
+  await page.mouse.click(4, 4);
+  assert.ok(await page.evaluate(() => document.activeElement.id === 'canvas'));
+  await assertFrozen('with the focus back');
+  await goOnWithP('with the focus back');
+});
+
+test('nothing went wrong on the page', () => {
+  assert.deepEqual(problems, []);
+});
