@@ -12,6 +12,8 @@ TEST_PACKAGES=(
   xvfb xauth xfonts-base libgl1 libglx-mesa0 libgl1-mesa-dri libx11-dev libxtst-dev imagemagick
   # The install tests: packing (dpkg-shlibdeps), unpacking and checking the package and its files.
   dpkg-dev lintian desktop-file-utils appstream mandoc
+  # The loudness of the recorded games: ffmpeg's EBU R128 meter.
+  ffmpeg
 )
 
 # The display tests' second run, on sdl12-compat: the SDL 2 that it is built on. The compat

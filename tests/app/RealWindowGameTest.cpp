@@ -10,6 +10,7 @@
 #include "game/PlayScene.h"
 #include "game/SceneHarness.h"
 #include "game/TitleScene.h"
+#include "support/LoudnessMeter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,12 @@ const int kMixFrames = 2048;
 const int kMixRate = 44100;
 const int kBytesPerFrame = 4;
 const int kDiskWriteDelayMs = kMixFrames * 1000 / kMixRate;
+const int kMixChannels = 2;
+// The loudness that console and PC games are mixed to (EBU R128 measure, -23 LUFS within 2 LU),
+// with a true peak that leaves room for a lossy encoder or a resampler downstream.
+const double kQuietestLufs = -25.0;
+const double kLoudestLufs = -21.0;
+const double kHighestTruePeakDbtp = -1.0;
 
 // What the sound device received.
 struct Recording {
@@ -381,7 +388,8 @@ TEST_F(RealWindowGameTest, ALandedGameThenAWonGameEndOnTheirScreensAndReturnToTh
     ASSERT_TRUE(leaveGameOver());
     EXPECT_TRUE(waitForPicture(titlePictureShown, "title-after-won"));
 
-    // Both games as the sound device heard them: the mix must never reach full scale.
+    // Both games as the sound device heard them: the mix must never reach full scale, and it is
+    // as loud as games are mixed to.
     app.reset();
     const double wallSeconds = secondsSince(soundOpened);
     const Recording heard = analyseRecording(audioFile);
@@ -390,6 +398,14 @@ TEST_F(RealWindowGameTest, ALandedGameThenAWonGameEndOnTheirScreensAndReturnToTh
                 heard.seconds, wallSeconds, heard.peak, heard.clipped);
     EXPECT_GT(heard.peak, 0) << "no sound reached the device";
     EXPECT_EQ(heard.clipped, 0);
+    const Loudness loudness = measureLoudness(audioFile, kMixRate, kMixChannels, scratch.path());
+    ASSERT_TRUE(loudness.measured) << loudness.error;
+    std::printf("[   INFO   ] loudness: %.1f LUFS integrated, true peak %.1f dBTP, sample peak "
+                "%.1f dBFS\n",
+                loudness.integratedLufs, loudness.truePeakDbtp, loudness.samplePeakDbfs);
+    EXPECT_GE(loudness.integratedLufs, kQuietestLufs);
+    EXPECT_LE(loudness.integratedLufs, kLoudestLufs);
+    EXPECT_LE(loudness.truePeakDbtp, kHighestTruePeakDbtp);
 }
 
 } // namespace

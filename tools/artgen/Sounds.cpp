@@ -250,22 +250,31 @@ Samples l2()
 
 std::vector<SoundFile> makeSounds()
 {
-    // Loudness of the loudest 50 ms as RMS, in fractions of full scale (0.056 is -25 dBFS).
-    // The player's shot, the hits and the march carry the game and sit together; the shield's
-    // ping and the bomb whistle come often and stay a little under them; the rare events may
-    // stand out a little.
+    // Levels in fractions of full scale: loudness is the RMS of the loudest 50 ms (0.054 is
+    // -25.4 dBFS), the ceiling the highest sample. The game is mixed by its loudness in play:
+    // the scripted whole games, which fire every other frame and hit with nearly every shot,
+    // measure -22 LUFS, a player who aims and fires four times a second about -24. The shot
+    // and the march steps carry the game; the hits come by the dozen in a busy fight and sit
+    // under them; the shield's ping comes with every shot wasted on the shield, rings longest,
+    // and sits lowest.
+    //
+    // Ceilings follow the loudest bursts in the data check. Eight bunker blocks can go in one
+    // frame, each with hit1.wav, so it stays under an eighth of full scale. The other bursts
+    // leave room, and the common ceiling only rounds off the first knock of the march steps.
+    const double kHitCeiling = 0.112; // -19 dBFS
+    const double kCeiling = 0.25;     // -12 dBFS
     return {
-        {"shoot.wav", finish(shoot(), 0.063)},
-        {"hit1.wav", finish(hit1(), 0.063)},
-        {"ouch.wav", finish(ouch(), 0.071)},
-        {"die.wav", finish(die(), 0.063)},
-        {"move1.wav", finish(march(110.0), 0.063)},
-        {"move2.wav", finish(march(82.4), 0.063)},
-        {"bang.wav", finish(bang(), 0.071)},
-        {"hit2.wav", finish(hit2(), 0.056)},
-        {"grow.wav", finish(grow(), 0.063)},
-        {"shoot2.wav", finish(shoot2(), 0.056)},
-        {"l1.wav", finish(l1(), 0.063)},
-        {"l2.wav", finish(l2(), 0.056)},
+        {"shoot.wav", finish(shoot(), 0.054, kCeiling)},
+        {"hit1.wav", finish(hit1(), 0.034, kHitCeiling)},
+        {"ouch.wav", finish(ouch(), 0.045, kCeiling)},
+        {"die.wav", finish(die(), 0.040, kCeiling)},
+        {"move1.wav", finish(march(110.0), 0.054, kCeiling)},
+        {"move2.wav", finish(march(82.4), 0.054, kCeiling)},
+        {"bang.wav", finish(bang(), 0.042, kCeiling)},
+        {"hit2.wav", finish(hit2(), 0.026, kCeiling)},
+        {"grow.wav", finish(grow(), 0.040, kCeiling)},
+        {"shoot2.wav", finish(shoot2(), 0.038, kCeiling)},
+        {"l1.wav", finish(l1(), 0.040, kCeiling)},
+        {"l2.wav", finish(l2(), 0.040, kCeiling)},
     };
 }

@@ -146,16 +146,16 @@ const char* const kAlienFast[2] = {
     )",
 };
 
-// 32 x 16 like the alien: the cannon is shown 16 x 8.
+// 32 x 16 like the alien: the cannon is shown 16 x 8 on the screen's bottom edge, where the
+// border line covers its last unit. So it stands whole on its treads one unit higher, and its
+// two bottom rows stay empty.
 const char* const kCannon = R"(
     ..............KK
     .............KDD
     .............KDC
-    .............KDC
-    ............KKDC
-    .........KKKDDCC
-    .......KKDDDCCCC
-    ......KDDCCCCCCc
+    ...........KKKDC
+    ........KKKDDCCC
+    ......KKDDCCCCCc
     .....KDCCCCCCCCc
     ..KKKKKKKKKKKKKK
     .KDDDDDDDDDDDDDD
@@ -164,6 +164,8 @@ const char* const kCannon = R"(
     KccccccccccccccC
     KsTsTsTsTsTsTsTs
     .KKKKKKKKKKKKKKK
+    ................
+    ................
 )";
 
 // 32 x 16: a saucer with a glass dome, shown 16 x 8.

@@ -20,6 +20,8 @@ const size_t kLoudnessWindow = kSampleRate / 20;
 const size_t kLoudnessHop = kSampleRate / 100;
 // Peaks above this share of the ceiling are bent towards it instead of cut off.
 const double kKneeShare = 0.6;
+// Rounds of setting the gain by the loudness left after the peaks are rounded off.
+const int kLevelRounds = 6;
 
 double wrap(double cycles)
 {
@@ -41,15 +43,15 @@ double loudestRms(const std::vector<double>& samples)
     return std::sqrt(best);
 }
 
-// Leaves samples below the knee alone and bends larger ones smoothly towards kCeiling, which
+// Leaves samples below the knee alone and bends larger ones smoothly towards `ceiling`, which
 // they never reach; the slope is continuous at the knee.
-double softLimit(double v)
+double softLimit(double v, double ceiling)
 {
-    const double knee = kCeiling * kKneeShare;
+    const double knee = ceiling * kKneeShare;
     const double size = std::fabs(v);
     if (size <= knee)
         return v;
-    const double room = kCeiling - knee;
+    const double room = ceiling - knee;
     const double over = (size - knee) / room;
     const double bent = knee + room * over / (1.0 + over);
     return v < 0 ? -bent : bent;
@@ -126,7 +128,7 @@ double LowPass::run(double x, double amount)
     return y;
 }
 
-std::vector<int16_t> finish(std::vector<double> samples, double loudness)
+std::vector<int16_t> finish(std::vector<double> samples, double loudness, double ceiling)
 {
     const size_t n = samples.size();
     if (n == 0)
@@ -152,10 +154,19 @@ std::vector<int16_t> finish(std::vector<double> samples, double loudness)
             samples[i] *= static_cast<double>(n - 1 - i) / fadeOut;
     }
 
+    // Rounding off peaks takes off loudness, so the gain is found again from what is left.
     const double rms = loudestRms(samples);
-    const double gain = rms > 0.0 ? loudness / rms : 0.0;
-    for (double& s : samples)
-        s = softLimit(s * gain);
+    double gain = rms > 0.0 ? loudness / rms : 0.0;
+    std::vector<double> limited;
+    for (int round = 0; round < kLevelRounds; ++round) {
+        limited = samples;
+        for (double& s : limited)
+            s = softLimit(s * gain, ceiling);
+        const double heard = loudestRms(limited);
+        if (heard > 0.0)
+            gain *= loudness / heard;
+    }
+    samples = limited;
 
     // What the high-pass leaves of the mean goes in a smooth bump too slow to hear, which
     // keeps both ends at silence.

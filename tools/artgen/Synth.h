@@ -45,14 +45,10 @@ private:
     double y = 0.0;
 };
 
-// The mixer adds up to eight channels without limiting, and eight copies of one sound can start
-// on the same sample (a burst of bombs on a bunker). So no sound may peak above an eighth of full
-// scale; within that, sounds are balanced by loudness rather than by peak.
-const double kCeiling = 0.123; // of full scale, just under -18 dBFS
-
 // Removes any DC offset, brings the loudest 50 ms of the sound to `loudness` (RMS as a fraction
-// of full scale), rounds off peaks that would pass kCeiling, fades both ends to silence and
-// rounds to 16 bits.
-std::vector<int16_t> finish(std::vector<double> samples, double loudness);
+// of full scale) while keeping every sample below `ceiling` (a fraction of full scale), fades
+// both ends to silence and rounds to 16 bits. The ceiling comes from the loudest bursts that the
+// game can make of the sound with others; see makeSounds.
+std::vector<int16_t> finish(std::vector<double> samples, double loudness, double ceiling);
 
 } // namespace synth

@@ -96,8 +96,9 @@ void picture(Image& img)
     // The player's cannon behind its bunkers, firing up at the alien.
     img.fillRect(127, top + 176, 2, 18, kWhite);
     img.fillRect(127, top + 170, 2, 4, kWhite);
+    // Its art leaves the two rows under its treads empty; the treads stand on the ground.
     Image cannon = cannonArt();
-    img.blitScaled(cannon, kWidth / 2 - cannon.width(), top + 214, 2, 2);
+    img.blitScaled(cannon, kWidth / 2 - cannon.width(), top + 218, 2, 2);
     const Rgba blockLight = kLightGreen, blockBody = kGreen;
     for (int side = 0; side < 2; ++side) {
         int bx = side == 0 ? 28 : kWidth - 28 - 48;

@@ -407,6 +407,16 @@ void checkSprites(const std::string& dir)
     check(opaqueCount(pic, {sweep.x, sweep.y, 1, sweep.h}, 255) > 0,
           "sprites.png: sweep segment's core reaches its ends");
 
+    // The cannon sits on the screen's bottom edge, where the border line covers the last unit
+    // of its 8: it must stand whole on a base in the unit above, with nothing below.
+    Rect cannon = cellNamed(pic, "cannon");
+    const int unitRows = cannon.h / 8;
+    check(opaqueCount(pic, {cannon.x, cannon.y + cannon.h - unitRows, cannon.w, unitRows}, 1) == 0,
+          "sprites.png: nothing in the cannon's last unit, under the border line");
+    const int baseRow = cannon.y + cannon.h - unitRows - 1;
+    check(opaqueCount(pic, {cannon.x, baseRow, cannon.w, 1}, 255) >= cannon.w * 3 / 4,
+          "sprites.png: the cannon stands on a base one unit above its cell's bottom");
+
     // The arch's middle columns sit half a block higher than the others, so a block's top half
     // must match its bottom half for the blocks to join without seams.
     Rect block = cellNamed(pic, "bunker block");
@@ -589,20 +599,34 @@ double decibels(double fraction)
     return 20.0 * std::log10(std::max(fraction, 1e-9));
 }
 
-// The largest magnitude of the sample-by-sample sum of sounds started on the same sample, as
-// SDL_mixer starts every sound asked for between two of its buffers.
-int peakOfSum(const std::vector<const Samples*>& sounds)
+// One sound of a burst: how many copies start together, and how many mixer buffers after the
+// burst's first sound they start.
+struct Start {
+    const char* file;
+    int copies;
+    int buffersLater;
+};
+
+// SDL_mixer starts every sound asked for between two of its buffers on the next buffer's first
+// sample, and the game opens it with buffers of 2048 frames (46 ms).
+const size_t kMixBuffer = 2048;
+
+// The largest magnitude of the sample-by-sample sum of a burst, as SDL_mixer adds its channels.
+int peakOfBurst(const std::map<std::string, Samples>& sounds, const std::vector<Start>& starts)
 {
     size_t length = 0;
-    for (const Samples* s : sounds)
-        length = std::max(length, s->size());
-    int peak = 0;
-    for (size_t i = 0; i < length; ++i) {
-        int sum = 0;
-        for (const Samples* s : sounds)
-            sum += i < s->size() ? (*s)[i] : 0;
-        peak = std::max(peak, std::abs(sum));
+    for (const Start& s : starts)
+        length = std::max(length, s.buffersLater * kMixBuffer + sounds.at(s.file).size());
+    std::vector<int> sum(length, 0);
+    for (const Start& s : starts) {
+        const Samples& samples = sounds.at(s.file);
+        const size_t offset = s.buffersLater * kMixBuffer;
+        for (size_t i = 0; i < samples.size(); ++i)
+            sum[offset + i] += s.copies * samples[i];
     }
+    int peak = 0;
+    for (int v : sum)
+        peak = std::max(peak, std::abs(v));
     return peak;
 }
 
@@ -658,38 +682,101 @@ Samples checkSound(const std::string& dir, const SoundBounds& bounds)
     return samples;
 }
 
-const char* const kMarchSteps[] = {"move1.wav", "move2.wav"};
-const char* const kHits[] = {"hit1.wav", "hit2.wav", "ouch.wav"};
+// The loudest bursts the game's rules allow, each summed as the mixer adds it. A game frame
+// takes 16 ms at the least, so up to three share a mixer buffer; at most 8 sounds play at once.
+// The player fires at most every other frame, as the scripted player does, since Space must be
+// let go between shots: two shots a buffer. The cannon takes at most one hit a frame. Bunkers and
+// the alien take any number of hits in a frame, each with its sound.
+struct Burst {
+    const char* what;
+    std::vector<Start> starts;
+};
+const Burst kBursts[] = {
+    // The first row of sixteen rain bombs meets an untouched bunker in one frame: six blocks of
+    // its top row and the two raised blocks under them.
+    {"rain: eight bunker blocks in one frame", {{"hit1.wav", 8, 0}}},
+    {"rain on a bunker as the player fires", {{"hit1.wav", 6, 0}, {"shoot.wav", 2, 0}}},
+    // The tenth hit that starts the rain raises the shield for 1.5 s; the rain lands 0.8 s in.
+    {"rain on a bunker as shots glance off the shield",
+     {{"hit1.wav", 4, 0}, {"shoot.wav", 2, 0}, {"hit2.wav", 2, 0}}},
+    // Sixteen bombs 2 units apart come down on the 16 units of the cannon: one hit a frame.
+    {"rain on the cannon", {{"ouch.wav", 3, 0}, {"ouch.wav", 3, 1}, {"ouch.wav", 2, 2}}},
+    {"rain on the cannon as it fires",
+     {{"ouch.wav", 3, 0}, {"ouch.wav", 3, 1}, {"shoot.wav", 2, 1}}},
+    // The line reaches the bunkers 33 frames after its hum starts, the cannon 5 frames later.
+    {"the sweep line takes a block of each bunker, then hits the cannon",
+     {{"l2.wav", 1, 0}, {"hit1.wav", 4, 11}, {"shoot.wav", 2, 11}, {"ouch.wav", 1, 13}}},
+    // Shots fired every other frame at the shielded alien: each pings for 0.4 s.
+    {"shots glance off the shield",
+     {{"hit2.wav", 2, 0}, {"hit2.wav", 2, 1}, {"hit2.wav", 2, 2}, {"hit2.wav", 2, 3}}},
+    {"shots glance off the shield as the player fires",
+     {{"hit2.wav", 2, 0}, {"hit2.wav", 2, 1}, {"hit2.wav", 2, 2}, {"shoot.wav", 2, 2}}},
+    // A march or grow step brings the alien over shots in flight, the tenth hit among them.
+    {"shots hit the alien in one frame, the tenth among them",
+     {{"hit1.wav", 3, 0}, {"bang.wav", 1, 0}, {"hit2.wav", 2, 0}, {"shoot.wav", 2, 0}}},
+    // The grow and the beams start on the frames after the tenth hit.
+    {"the alien grows over the tenth hit's blast",
+     {{"bang.wav", 1, 0},
+      {"grow.wav", 1, 0},
+      {"hit1.wav", 2, 0},
+      {"hit2.wav", 2, 0},
+      {"shoot.wav", 2, 0}}},
+    {"the beams appear over the tenth hit's blast",
+     {{"bang.wav", 1, 0},
+      {"l1.wav", 1, 0},
+      {"hit1.wav", 2, 0},
+      {"hit2.wav", 2, 0},
+      {"shoot.wav", 2, 0}}},
+    // A march step drops a bomb while shots hit the alien, a bunker or the cannon is hit.
+    {"a step drops a bomb as shots hit",
+     {{"move1.wav", 1, 0},
+      {"shoot2.wav", 1, 0},
+      {"hit1.wav", 3, 0},
+      {"shoot.wav", 2, 0},
+      {"ouch.wav", 1, 0}}},
+    {"the other step drops a bomb as shots hit",
+     {{"move2.wav", 1, 0},
+      {"shoot2.wav", 1, 0},
+      {"hit1.wav", 3, 0},
+      {"shoot.wav", 2, 0},
+      {"ouch.wav", 1, 0}}},
+    // Six satellites each drop a bomb with a chance of 1 in 100 a frame.
+    {"satellites drop bombs together as shots hit them",
+     {{"shoot2.wav", 3, 0}, {"hit1.wav", 3, 0}, {"shoot.wav", 2, 0}}},
+    // The alien comes down in the frame its hit points run out: the game-over sound twice.
+    {"the game ends twice in one frame as shots hit",
+     {{"die.wav", 2, 0}, {"hit1.wav", 3, 0}, {"bang.wav", 1, 0}, {"shoot.wav", 2, 0}}},
+};
 
-// SDL_mixer adds its channels and clips the sum at full scale; sounds that start together line
-// up sample for sample.
+// SDL_mixer adds its channels and clips the sum at full scale.
 void checkMix(const std::map<std::string, Samples>& sounds)
 {
-    // Eight channels, and eight copies of one sound can start on the same sample: a row of rain
-    // bombs hits a bunker block by block within one frame.
-    int loudest = 0;
     for (const auto& s : sounds)
-        loudest = std::max(loudest, peakOf(s.second));
-    check(8 * loudest < kFullScale, "eight sounds at once stay below full scale");
+        std::printf("%-12s peak %6.1f dBFS, loudest 50 ms %6.1f dBFS RMS\n", s.first.c_str(),
+                    decibels(peakOf(s.second) / kFullScale), decibels(loudnessOf(s.second)));
+    for (const Burst& burst : kBursts) {
+        int channels = 0;
+        for (const Start& s : burst.starts)
+            channels += s.copies;
+        check(channels <= 8, std::string(burst.what) + ": fits the mixer's 8 channels");
+        const int peak = peakOfBurst(sounds, burst.starts);
+        std::printf("%-68s peak %6.1f dBFS\n", burst.what, decibels(peak / kFullScale));
+        check(peak < kFullScale, std::string(burst.what) + ": stays below full scale");
+    }
 
     for (auto a = sounds.begin(); a != sounds.end(); ++a)
         for (auto b = a; b != sounds.end(); ++b)
-            check(peakOfSum({&a->second, &b->second}) < kFullScale,
+            check(peakOfBurst(sounds, {{a->first.c_str(), 1, 0}, {b->first.c_str(), 1, 0}}) <
+                      kFullScale,
                   a->first + " and " + b->first + " together stay below full scale");
 
-    // A march step drops a bomb while the player's shot hits something.
-    for (const char* step : kMarchSteps)
-        for (const char* hit : kHits)
-            check(peakOfSum({&sounds.at(step), &sounds.at("shoot2.wav"), &sounds.at("shoot.wav"),
-                             &sounds.at(hit)}) < kFullScale,
-                  std::string(step) + ", shoot2.wav, shoot.wav and " + hit +
-                      " together stay below full scale");
-
-    // Balanced: each sound within 4 dB of the player's shot, so none drowns the others.
+    // Balanced around the player's shot: none louder by more than 2 dB, which would drown it,
+    // and none more than 7 dB under, which would be lost under the shots in a busy fight.
     const double shot = decibels(loudnessOf(sounds.at("shoot.wav")));
     for (const auto& s : sounds) {
-        const double level = decibels(loudnessOf(s.second));
-        check(std::abs(level - shot) <= 4.0, s.first + ": as loud as the shot within 4 dB");
+        const double level = decibels(loudnessOf(s.second)) - shot;
+        check(level <= 2.0 && level >= -7.0,
+              s.first + ": from 7 dB under to 2 dB over the shot's loudness");
     }
 
     // The sweep's hum is halted when the line is gone, 0.72 s after it starts at the fastest
