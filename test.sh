@@ -4,12 +4,16 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
 install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+# The display tests run a second time on sdl12-compat, unpacked here, not installed.
+unpack_sdl12_compat "$PWD/.cache/sdl12-compat"
 
 # The browser build's tests: Emscripten, Chromium, and Puppeteer from npm at the versions
 # locked in tests/web/package-lock.json.
 install_missing "${WEB_TEST_PACKAGES[@]}"
 command -v npm >/dev/null || install_missing npm
 npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+# tools/release.sh and its tests.
+install_missing "${RELEASE_PACKAGES[@]}"
 jobs="$(nproc)"
 
 cmake -S . -B build -DMORBLECK_TESTS=ON

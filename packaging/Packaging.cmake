@@ -5,16 +5,29 @@ include(GNUInstallDirs)
 
 set(MORBLECK_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(MORBLECK_APP_ID org.morbleck.morbleck)
-set(MORBLECK_RELEASE_DATE 2026-12-15)
 set(MORBLECK_MAINTAINER "The Morbleck developers <developers@morbleck.invalid>"
   CACHE STRING "Maintainer of the Debian package, as \"Name <address>\"")
 set(MORBLECK_ICON_SIZES 32 48 64 128 256)
 
+# The version is project()'s; the changelog gives the release's date and notes.
+include(${MORBLECK_PACKAGING_DIR}/Changelog.cmake)
+include(${MORBLECK_PACKAGING_DIR}/Hardening.cmake)
+
 # --- where things go ------------------------------------------------------------
-# Debian keeps games' commands in /usr/games and their data in /usr/share/games; any other
-# prefix gets the ordinary layout. The real binary stays off PATH: only the launcher starts it,
-# in the folder that holds the data.
-if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+# Debian and its derivatives keep games' commands in /usr/games and their data in
+# /usr/share/games. Fedora, Arch and the others install games to /usr like any program, and
+# have no /usr/games on PATH. The real binary stays off PATH either way: only the launcher
+# starts it, in the folder that holds the data.
+set(games_layout_default OFF)
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr" AND EXISTS /etc/os-release)
+  file(STRINGS /etc/os-release os_ids REGEX "^ID(_LIKE)?=")
+  if(os_ids MATCHES "(^|[=\" ;])debian([\" ;]|$)")
+    set(games_layout_default ON)
+  endif()
+endif()
+option(MORBLECK_GAMES_LAYOUT "Install to games/ and share/games/, as Debian lays games out"
+  ${games_layout_default})
+if(MORBLECK_GAMES_LAYOUT)
   set(MORBLECK_INSTALL_LAUNCHERDIR games)
   set(MORBLECK_INSTALL_GAMEDIR ${CMAKE_INSTALL_DATADIR}/games/morbleck)
 else()
@@ -34,7 +47,7 @@ endforeach()
 set(MORBLECK_FULL_PROGRAM "${MORBLECK_FULL_PROGRAMDIR}/morbleck")
 
 # --- files made from templates ---------------------------------------------------
-set(MORBLECK_PACKAGING_OUT ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+set(MORBLECK_PACKAGING_OUT ${PROJECT_BINARY_DIR}/packaging)
 
 # The launcher finds the game relative to itself, so the installed tree can be moved.
 file(RELATIVE_PATH MORBLECK_LAUNCHER_TO_GAMEDIR "${MORBLECK_FULL_LAUNCHERDIR}"
@@ -48,7 +61,7 @@ configure_file(${MORBLECK_PACKAGING_DIR}/morbleck.metainfo.xml.in
 
 # The copyright file in Debian's format carries the notice and the text of LICENSE, each line
 # of the text indented and blank lines written as " .".
-file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
 string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" notice "${licence}")
 set(MORBLECK_COPYRIGHT "${CMAKE_MATCH_1}")
 string(FIND "${licence}" "Permission is hereby granted" start)
@@ -76,7 +89,7 @@ add_custom_target(morbleck_packaging_files ALL
 # --- install rules -----------------------------------------------------------------
 install(PROGRAMS ${MORBLECK_PACKAGING_OUT}/morbleck DESTINATION ${MORBLECK_INSTALL_LAUNCHERDIR})
 install(TARGETS morbleck RUNTIME DESTINATION ${MORBLECK_INSTALL_PROGRAMDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/img ${CMAKE_SOURCE_DIR}/data/snd
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/img ${PROJECT_SOURCE_DIR}/data/snd
   DESTINATION ${MORBLECK_INSTALL_GAMEDIR}/data
   FILES_MATCHING PATTERN "*.png" PATTERN "*.wav")
 
@@ -94,11 +107,18 @@ install(FILES ${MORBLECK_PACKAGING_OUT}/copyright ${MORBLECK_PACKAGING_OUT}/chan
   DESTINATION ${MORBLECK_INSTALL_DOCDIR})
 
 # --- packages ------------------------------------------------------------------------
+# Only a build of Morbleck itself makes packages: a project that takes it in with
+# add_subdirectory keeps its own CPack set-up, and installs the game with its own files.
+if(NOT PROJECT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR)
+  return()
+endif()
+
 set(CPACK_PACKAGE_NAME morbleck)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Morbleck developers")
 set(CPACK_PACKAGE_CONTACT "${MORBLECK_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade shooter against one giant alien")
-set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -108,10 +128,17 @@ else()
   set(CPACK_GENERATOR TGZ)
 endif()
 set(CPACK_SOURCE_GENERATOR "")
+# The tarball, and the folder inside it: morbleck-1.0.0-linux-x86_64.
+string(TOLOWER "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}"
+  MORBLECK_TARBALL_NAME)
+set(CPACK_PACKAGE_FILE_NAME ${MORBLECK_TARBALL_NAME})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# dpkg-shlibdeps adds what the binary links to. SDL opens OpenGL only at run time, where
+# dpkg-shlibdeps cannot see it, and no SDL package pulls it in.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libgl1)
 set(CPACK_PACKAGE_DESCRIPTION "Morbleck is a small single-player arcade shooter for the desktop. You steer
 a cannon along the bottom of the screen, behind four bunkers, and shoot one
 large alien that marches, grows, circles behind its satellites and sweeps
@@ -125,5 +152,6 @@ set(CPACK_PROJECT_CONFIG_FILE ${MORBLECK_PACKAGING_DIR}/CPackOptions.cmake)
 include(CPack)
 
 if(MORBLECK_TESTS)
-  include(${CMAKE_SOURCE_DIR}/tests/install/InstallTests.cmake)
+  include(${PROJECT_SOURCE_DIR}/tests/install/InstallTests.cmake)
+  include(${PROJECT_SOURCE_DIR}/tests/release/ReleaseTests.cmake)
 endif()

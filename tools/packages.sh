@@ -32,6 +32,12 @@ WEB_TEST_PACKAGES=(
   "${WEB_PACKAGES[@]}" chromium
 )
 
+# What tools/release.sh needs on top of the build's and the browser build's packages, and what
+# the release tests unpack and compare its downloads with.
+RELEASE_PACKAGES=(
+  git dpkg-dev zip unzip diffoscope-minimal
+)
+
 install_missing() {
   local missing=()
   local package
@@ -50,4 +56,29 @@ install_missing() {
   fi
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Unpacks Debian's sdl12-compat into $1 (dpkg -x, nothing is installed) for the compat tests'
+# second run of the display tests, unless it is there already. Run before configuring: the
+# build itself never downloads.
+unpack_sdl12_compat() {
+  local root="$1"
+  local package=libsdl1.2-compat
+  if [ -n "$(find "$root" -name libSDL-1.2.so.0 2>/dev/null)" ]; then
+    return 0
+  fi
+  local download
+  download="$(mktemp -d)"
+  # A machine whose packages came preinstalled may have no package lists yet.
+  if ! (cd "$download" && apt-get download -qq "$package"); then
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+      sudo="sudo"
+    fi
+    $sudo apt-get update -qq
+    (cd "$download" && apt-get download -qq "$package")
+  fi
+  mkdir -p "$root"
+  dpkg -x "$download"/"$package"_*.deb "$root"
+  rm -rf "$download"
 }

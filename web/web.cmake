@@ -14,6 +14,14 @@ target_include_directories(morbleck_core PUBLIC src)
 add_executable(morbleck src/app/main.cpp)
 target_link_libraries(morbleck PRIVATE morbleck_core)
 set_target_properties(morbleck PROPERTIES SUFFIX ".html")
+# File by file in sorted order: a whole folder would be packed in the order the file system
+# lists it, which differs from one machine to the next.
+file(GLOB WEB_DATA_FILES CONFIGURE_DEPENDS ${WEB_DATA_DIR}/img/* ${WEB_DATA_DIR}/snd/*)
+set(WEB_PRELOAD_FILES "")
+foreach(file IN LISTS WEB_DATA_FILES)
+  file(RELATIVE_PATH name ${WEB_DATA_DIR} ${file})
+  list(APPEND WEB_PRELOAD_FILES "SHELL:--preload-file ${file}@/data/${name}")
+endforeach()
 target_link_options(morbleck PRIVATE
   # The page carries no debug information, whatever the build type.
   -g0
@@ -28,10 +36,16 @@ target_link_options(morbleck PRIVATE
   -sMINIFY_HTML=0
   # The game reads ./data/img and ./data/snd from the working directory, which is / here.
   # The plugins decode the PNG images in advance, as IMG_Load needs them.
-  "SHELL:--preload-file ${WEB_DATA_DIR}@/data"
+  ${WEB_PRELOAD_FILES}
   --use-preload-plugins
   "SHELL:--shell-file ${WEB_DIR}/shell.html"
 )
 # Relink when the page or the data change; the compiler does not track them.
-file(GLOB WEB_DATA_FILES CONFIGURE_DEPENDS ${WEB_DATA_DIR}/img/* ${WEB_DATA_DIR}/snd/*)
 set_property(TARGET morbleck APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DATA_FILES})
+
+# The data's loader carries a random package id (for a cache the page does not use); an id made
+# from the data instead keeps two builds of one commit alike.
+add_custom_command(TARGET morbleck POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DSCRIPT=$<TARGET_FILE_DIR:morbleck>/morbleck.js
+    -DDATA=$<TARGET_FILE_DIR:morbleck>/morbleck.data -P ${WEB_DIR}/PackageId.cmake
+  VERBATIM)

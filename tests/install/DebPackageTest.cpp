@@ -43,10 +43,11 @@ TEST(DebPackageTest, NamedAndDescribedForTheArchiveWithComputedDependencies)
     // A synopsis line and an extended description below it.
     std::string description = field("Description");
     EXPECT_NE(description.find("\n Morbleck is a small"), std::string::npos) << description;
-    // dpkg-shlibdeps names the packages of the libraries the binary links to, with versions.
+    // dpkg-shlibdeps names the packages of the libraries the binary links to, with versions;
+    // OpenGL, which SDL opens at run time, is named by hand.
     std::string depends = field("Depends");
-    for (const char* package :
-         {"libc6 (>= ", "libsdl1.2debian (>= ", "libsdl-image1.2 (>= ", "libsdl-mixer1.2 (>= "})
+    for (const char* package : {"libgl1", "libc6 (>= ", "libsdl1.2debian (>= ",
+                                "libsdl-image1.2 (>= ", "libsdl-mixer1.2 (>= "})
         EXPECT_NE(depends.find(package), std::string::npos) << package << " in " << depends;
 }
 

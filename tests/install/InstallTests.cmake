@@ -2,7 +2,7 @@
 # tarball of a build configured for /usr, each unpacked and looked at, the game among them
 # started on a private X server. Included from packaging/Packaging.cmake.
 
-set(INSTALL_TEST_DIR ${CMAKE_BINARY_DIR}/install-test)
+set(INSTALL_TEST_DIR ${PROJECT_BINARY_DIR}/install-test)
 include(ProcessorCount)
 ProcessorCount(install_test_jobs)
 if(install_test_jobs EQUAL 0)
@@ -10,10 +10,10 @@ if(install_test_jobs EQUAL 0)
 endif()
 
 add_test(NAME install_stage
-  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DDESTDIR=${INSTALL_TEST_DIR}/stage
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DDESTDIR=${INSTALL_TEST_DIR}/stage
     -P ${CMAKE_CURRENT_LIST_DIR}/StageInstall.cmake)
 add_test(NAME install_packages
-  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUT_DIR=${INSTALL_TEST_DIR}/package
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUT_DIR=${INSTALL_TEST_DIR}/package
     -DGENERATOR=${CMAKE_GENERATOR} -DBUILD_TYPE=${CMAKE_BUILD_TYPE} -DJOBS=${install_test_jobs} -DCPACK=${CMAKE_CPACK_COMMAND}
     -P ${CMAKE_CURRENT_LIST_DIR}/MakePackages.cmake)
 set_tests_properties(install_stage install_packages PROPERTIES
@@ -44,6 +44,6 @@ target_compile_definitions(install_tests PRIVATE
   MORBLECK_STAGED_DOCDIR="${MORBLECK_INSTALL_DOCDIR}"
   MORBLECK_PACKAGE_DIR="${INSTALL_TEST_DIR}/package/build"
   MORBLECK_DEB_ROOT="${INSTALL_TEST_DIR}/package/deb-root/usr"
-  MORBLECK_TGZ_ROOT="${INSTALL_TEST_DIR}/package/tgz-root/${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}")
+  MORBLECK_TGZ_ROOT="${INSTALL_TEST_DIR}/package/tgz-root/${MORBLECK_TARBALL_NAME}")
 gtest_discover_tests(install_tests DISCOVERY_TIMEOUT 60
   PROPERTIES LABELS install FIXTURES_REQUIRED install_trees TIMEOUT 120)

@@ -1,55 +1,43 @@
 # sdl12-compat, the SDL 1.2 that current distributions ship (SDL 1.2's interface on SDL 2), for
-# a second run of the display tests. Debian's package is unpacked into the build folder, not
-# installed, so the system keeps the classic library; the second run puts it first on
-# LD_LIBRARY_PATH. The same binaries serve both runs: the two libraries share one ABI.
-set(SDL12_COMPAT_ROOT ${CMAKE_BINARY_DIR}/sdl12-compat)
-set(SDL12_COMPAT_PACKAGE libsdl1.2-compat)
+# a second run of the display tests. ./test.sh unpacks Debian's package into the folder below
+# (unpack_sdl12_compat in tools/packages.sh), not installing it, so the system keeps the classic
+# library; the second run puts it first on LD_LIBRARY_PATH. The same binaries serve both runs:
+# the two libraries share one ABI. Configuring only looks for the folder: it never downloads.
+set(SDL12_COMPAT_ROOT ${PROJECT_SOURCE_DIR}/.cache/sdl12-compat CACHE PATH
+  "Where Debian's libsdl1.2-compat is unpacked (dpkg -x) for the compat tests")
 
-file(GLOB_RECURSE SDL12_COMPAT_LIBRARY ${SDL12_COMPAT_ROOT}/root/*/libSDL-1.2.so.0)
-if(NOT SDL12_COMPAT_LIBRARY)
-  file(REMOVE_RECURSE ${SDL12_COMPAT_ROOT})
-  file(MAKE_DIRECTORY ${SDL12_COMPAT_ROOT}/download)
-  execute_process(COMMAND apt-get download ${SDL12_COMPAT_PACKAGE}
-    WORKING_DIRECTORY ${SDL12_COMPAT_ROOT}/download
-    RESULT_VARIABLE download_result OUTPUT_VARIABLE download_output ERROR_VARIABLE download_output)
-  execute_process(COMMAND id -u OUTPUT_VARIABLE user_id OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT download_result EQUAL 0 AND user_id STREQUAL "0")
-    # A machine whose packages came preinstalled may have no package lists yet.
-    execute_process(COMMAND apt-get update -qq)
-    execute_process(COMMAND apt-get download ${SDL12_COMPAT_PACKAGE}
-      WORKING_DIRECTORY ${SDL12_COMPAT_ROOT}/download
-      RESULT_VARIABLE download_result OUTPUT_VARIABLE download_output ERROR_VARIABLE download_output)
-  endif()
-  file(GLOB SDL12_COMPAT_DEB ${SDL12_COMPAT_ROOT}/download/${SDL12_COMPAT_PACKAGE}_*.deb)
-  if(download_result EQUAL 0 AND SDL12_COMPAT_DEB)
-    execute_process(COMMAND dpkg -x ${SDL12_COMPAT_DEB} ${SDL12_COMPAT_ROOT}/root)
-  else()
-    # The compat tests then fail at sdl12_compat_loaded, saying why.
-    message(WARNING "Cannot download ${SDL12_COMPAT_PACKAGE} (apt-get update may help):\n"
-      "${download_output}")
-  endif()
-  file(GLOB_RECURSE SDL12_COMPAT_LIBRARY ${SDL12_COMPAT_ROOT}/root/*/libSDL-1.2.so.0)
-endif()
-
+file(GLOB_RECURSE SDL12_COMPAT_LIBRARY ${SDL12_COMPAT_ROOT}/*/libSDL-1.2.so.0)
 if(SDL12_COMPAT_LIBRARY)
+  list(GET SDL12_COMPAT_LIBRARY 0 SDL12_COMPAT_LIBRARY)
   get_filename_component(SDL12_COMPAT_LIBRARY_DIR ${SDL12_COMPAT_LIBRARY} DIRECTORY)
 else()
-  set(SDL12_COMPAT_LIBRARY_DIR ${SDL12_COMPAT_ROOT}/missing)
+  # Where Debian's package has it: the tests look there when they run, so unpacking it after
+  # configuring is enough.
+  set(SDL12_COMPAT_LIBRARY_DIR
+    ${SDL12_COMPAT_ROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/sdl12-compat)
+  message(STATUS "sdl12-compat is not unpacked in ${SDL12_COMPAT_ROOT}: the compat tests will "
+    "fail until it is. ./test.sh unpacks it (unpack_sdl12_compat in tools/packages.sh).")
 endif()
 set(SDL12_COMPAT_ENVIRONMENT LD_LIBRARY_PATH=${SDL12_COMPAT_LIBRARY_DIR})
 
 # Every compat test needs this one: without it, a missing library would let the second run pass
 # quietly on the classic one.
 add_test(NAME sdl12_compat_loaded
-  COMMAND sh -c "ldd \"$1\" | grep -F \"$2/libSDL-1.2.so.0\" && ldd \"$1\" | grep -F libSDL2-2.0.so"
-    sh $<TARGET_FILE:morbleck> ${SDL12_COMPAT_LIBRARY_DIR})
+  COMMAND sh -c [[
+if [ ! -e "$2/libSDL-1.2.so.0" ]; then
+  echo "sdl12-compat is missing: no libSDL-1.2.so.0 below $3." >&2
+  echo "Unpack it with: . tools/packages.sh && unpack_sdl12_compat $3 (./test.sh does)" >&2
+  exit 1
+fi
+ldd "$1" | grep -F "$2/libSDL-1.2.so.0" && ldd "$1" | grep -F libSDL2-2.0.so
+]] sh $<TARGET_FILE:morbleck> ${SDL12_COMPAT_LIBRARY_DIR} ${SDL12_COMPAT_ROOT})
 set_tests_properties(sdl12_compat_loaded PROPERTIES
   LABELS compat ENVIRONMENT "${SDL12_COMPAT_ENVIRONMENT}" FIXTURES_SETUP sdl12_compat)
 
 # add_sdl12_compat_test(NAME name COMMAND ...): one more test run on sdl12-compat, labelled compat.
 function(add_sdl12_compat_test)
   cmake_parse_arguments(COMPAT "" "NAME;TIMEOUT" "COMMAND" ${ARGN})
-  add_test(NAME ${COMPAT_NAME} COMMAND ${COMPAT_COMMAND} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  add_test(NAME ${COMPAT_NAME} COMMAND ${COMPAT_COMMAND} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   set_tests_properties(${COMPAT_NAME} PROPERTIES LABELS "display;compat" TIMEOUT ${COMPAT_TIMEOUT}
     ENVIRONMENT "${SDL12_COMPAT_ENVIRONMENT}" FIXTURES_REQUIRED sdl12_compat)
 endfunction()

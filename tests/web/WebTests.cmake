@@ -12,24 +12,26 @@
 #                      (pacing.test.mjs)
 #   web_gamepad_chromium  the page with a standard gamepad presented to it (gamepad.test.mjs)
 #   web_touch_chromium    the page on a phone's screen, by touch (touch.test.mjs)
+#   web_page_loading   the page when its data or WebAssembly cannot be downloaded, or a picture
+#                      cannot be decoded (loading.test.mjs)
 #
 # Puppeteer comes from npm: ./test.sh runs `npm ci` in tests/web.
 
 set(WEB_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/web)
-set(WEB_SHOTS_DIR ${CMAKE_BINARY_DIR}/web-shots)
+set(WEB_PAGE_DIR ${PROJECT_BINARY_DIR}/web)
+set(WEB_SHOTS_DIR ${PROJECT_BINARY_DIR}/web-shots)
 
 add_executable(native_title_shot ${WEB_TEST_DIR}/NativeTitleShot.cpp)
 target_link_libraries(native_title_shot PRIVATE morbleck_test_support)
 add_dependencies(native_title_shot morbleck)
 
 # Both the build and Chromium keep the two cores busy, so neither shares them with another test.
-add_test(NAME web_page_build COMMAND ${CMAKE_SOURCE_DIR}/tools/build-web.sh ${WEB_PAGE_DIR})
+add_test(NAME web_page_build COMMAND ${PROJECT_SOURCE_DIR}/tools/build-web.sh ${WEB_PAGE_DIR})
 set_tests_properties(web_page_build PROPERTIES
   FIXTURES_SETUP web_page LABELS web PROCESSORS 2 TIMEOUT 600)
 
 add_test(NAME web_native_title
-  COMMAND native_title_shot $<TARGET_FILE:morbleck> ${CMAKE_SOURCE_DIR} ${WEB_SHOTS_DIR}/native)
+  COMMAND native_title_shot $<TARGET_FILE:morbleck> ${PROJECT_SOURCE_DIR} ${WEB_SHOTS_DIR}/native)
 set_tests_properties(web_native_title PROPERTIES
   FIXTURES_SETUP web_native_title LABELS web TIMEOUT 60)
 
@@ -53,3 +55,4 @@ add_web_page_test(web_pause_chromium pause.test.mjs)
 add_web_page_test(web_page_pacing pacing.test.mjs)
 add_web_page_test(web_gamepad_chromium gamepad.test.mjs)
 add_web_page_test(web_touch_chromium touch.test.mjs)
+add_web_page_test(web_page_loading loading.test.mjs)

@@ -1,0 +1,51 @@
+# The release (label "release"): tools/release.sh run twice, each time in a fresh clone of this
+# commit, and what it made: the same bytes both times, checksums that hold, a hardened game in
+# the .deb, a web zip that plays from a static server. Also the changelog's hold on the version,
+# and Morbleck built as another project's subproject (label "install"). Included from
+# packaging/Packaging.cmake.
+
+set(RELEASE_TEST_SCRIPTS ${CMAKE_CURRENT_LIST_DIR})
+set(RELEASE_TEST_DIR ${PROJECT_BINARY_DIR}/release-test)
+set(RELEASE_DIST ${RELEASE_TEST_DIR}/dist-1)
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE release_deb_architecture
+  OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(RELEASE_FILES
+  morbleck_${PROJECT_VERSION}_${release_deb_architecture}.deb
+  ${MORBLECK_TARBALL_NAME}.tar.gz
+  morbleck-${PROJECT_VERSION}-web.zip
+  morbleck-${PROJECT_VERSION}-source.tar.gz)
+
+# Two whole release builds: the longest test after the whole games, so CTest starts it early.
+add_test(NAME release_build
+  COMMAND ${RELEASE_TEST_SCRIPTS}/release-twice.sh ${PROJECT_SOURCE_DIR} ${RELEASE_TEST_DIR})
+set_tests_properties(release_build PROPERTIES
+  FIXTURES_SETUP release LABELS release PROCESSORS 2 TIMEOUT 1500 COST 1500)
+
+add_test(NAME release_reproducible
+  COMMAND ${RELEASE_TEST_SCRIPTS}/compare-releases.sh ${RELEASE_DIST} ${RELEASE_TEST_DIR}/dist-2)
+# Every download is there, under its name, and listed with a checksum that holds.
+add_test(NAME release_checksums
+  COMMAND sh -c [[cd "$1" && shift && sha256sum -c SHA256SUMS && for file; do
+    grep -q "  $file\$" SHA256SUMS || { echo "$file is missing"; exit 1; }; done]]
+    sh ${RELEASE_DIST} ${RELEASE_FILES})
+list(GET RELEASE_FILES 0 release_deb)
+add_test(NAME release_hardening
+  COMMAND ${RELEASE_TEST_SCRIPTS}/check-hardening.sh ${RELEASE_DIST}/${release_deb})
+add_test(NAME release_web_zip
+  COMMAND node --test --test-reporter=spec ${PROJECT_SOURCE_DIR}/tests/web/release.test.mjs
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/web)
+list(GET RELEASE_FILES 2 release_zip)
+set_tests_properties(release_web_zip PROPERTIES PROCESSORS 2
+  ENVIRONMENT "MORBLECK_RELEASE_ZIP=${RELEASE_DIST}/${release_zip};MORBLECK_WEB_SHOTS=${PROJECT_BINARY_DIR}/web-shots")
+set_tests_properties(release_reproducible release_checksums release_hardening release_web_zip
+  PROPERTIES FIXTURES_REQUIRED release LABELS release TIMEOUT 300)
+
+add_test(NAME release_changelog_version
+  COMMAND ${RELEASE_TEST_SCRIPTS}/changelog-version-test.sh ${PROJECT_SOURCE_DIR}
+    ${RELEASE_TEST_DIR}/changelog)
+set_tests_properties(release_changelog_version PROPERTIES LABELS release TIMEOUT 120)
+
+add_test(NAME install_as_subproject
+  COMMAND ${RELEASE_TEST_SCRIPTS}/subproject-test.sh ${PROJECT_SOURCE_DIR}
+    ${PROJECT_BINARY_DIR}/install-test/subproject ${install_test_jobs})
+set_tests_properties(install_as_subproject PROPERTIES LABELS install PROCESSORS 2 TIMEOUT 900)
