@@ -57,23 +57,26 @@ function(read_manpage path out)
   set(${out} "${rows}" PARENT_SCOPE)
 endfunction()
 
-function(read_metainfo path out)
-  file(STRINGS "${path}" lines REGEX "<li>.*</li>")
+# The rows of a list whose every row stands on a line of its own that `filter` picks out;
+# `pattern` and `replacement` turn such a line into "keys: action".
+function(read_line_rows path filter pattern replacement out)
+  file(STRINGS "${path}" lines REGEX "${filter}")
   set(rows)
   foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^ *<li>(.*)</li>$" "\\1" row "${line}")
+    string(REGEX REPLACE "${pattern}" "${replacement}" row "${line}")
     list(APPEND rows "${row}")
   endforeach()
   set(${out} "${rows}" PARENT_SCOPE)
 endfunction()
 
+function(read_metainfo path out)
+  read_line_rows("${path}" "<li>.*</li>" "^ *<li>(.*)</li>$" "\\1" rows)
+  set(${out} "${rows}" PARENT_SCOPE)
+endfunction()
+
 function(read_page path out)
-  file(STRINGS "${path}" lines REGEX "<tr><td>.*</td><td>.*</td></tr>")
-  set(rows)
-  foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^ *<tr><td>(.*)</td><td>(.*)</td></tr>$" "\\1: \\2" row "${line}")
-    list(APPEND rows "${row}")
-  endforeach()
+  read_line_rows("${path}" "<tr><td>.*</td><td>.*</td></tr>"
+    "^ *<tr><td>(.*)</td><td>(.*)</td></tr>$" "\\1: \\2" rows)
   set(${out} "${rows}" PARENT_SCOPE)
 endfunction()
 
