@@ -89,7 +89,12 @@ test('a standard gamepad that appears late starts a game, fires, moves with d-pa
   try {
     assert.ok(await waitFor(async () => titlePictureShown(await canvasPicture(page)), 5000),
               'no title screen');
-    await page.evaluate(() => window.morbleckTest.pad.connect());
+    // The game takes the pad's state when it opens it as the state nothing is pressed in, so
+    // the pad must be open before its first press.
+    await seen(await page.evaluate(() => {
+      window.morbleckTest.pad.connect();
+      return window.morbleckTest.pad.reads();
+    }));
 
     let missing = [];
     const started = await holdUntil(() => pad.button(kSouth, true), () => pad.button(kSouth, false),
