@@ -67,11 +67,10 @@ expect_refusal "a file as the folder" "a file" "not a folder" -- "$release" "a f
 mkdir -p "$out/bin"
 IFS=: read -ra path_dirs <<<"$PATH"
 for dir in "${path_dirs[@]}"; do
-  for command in "$dir"/*; do
-    name="$(basename "$command")"
-    [ "$name" = zip ] || [ -e "$out/bin/$name" ] || ln -s "$command" "$out/bin/$name"
-  done
+  # A name found in an earlier folder of PATH stays as it is.
+  ln -s "$dir"/* "$out/bin/" 2>/dev/null
 done
+rm -f "$out/bin/zip"
 mkdir -p "new folder"
 expect_refusal "zip missing" "new folder" "missing zip; install the Debian packages zip" -- \
   env PATH="$out/bin" "$release" "new folder"
