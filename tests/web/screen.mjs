@@ -259,3 +259,24 @@ export function fieldDifference(picture, other) {
   }
   return different;
 }
+
+// Shots in flight in the cannon's starting column: runs of white of a shot's length.
+export function shotsInFlight(picture) {
+  const left = kShotLogicalX * kScale - 1;
+  const top = 26 * kScale;
+  const bottom = 232 * kScale;
+  let shots = 0;
+  let runStart = -1;
+  for (let y = top; y <= bottom; ++y) {
+    const white = y < bottom && isWhite(picture.at(left, y)) && isWhite(picture.at(left + 1, y));
+    if (white && runStart < 0) {
+      runStart = y;
+    }
+    if (!white && runStart >= 0) {
+      const run = y - runStart;
+      shots += run >= kShotMinRun ? Math.max(1, Math.round(run / ((kShotMinRun + kShotMaxRun) / 2))) : 0;
+      runStart = -1;
+    }
+  }
+  return shots;
+}
