@@ -126,6 +126,9 @@ void PressRules::releaseDevice(int device)
 
 bool PressRules::keyDown(SDLKey sym)
 {
+    // A key event means the window has the keyboard, whether or not a return of the focus was
+    // reported: the page gives its canvas the focus back without one.
+    focused = true;
     const SDLKey key = gameKeyFor(sym);
     return press(kKeyboard, int(key), key);
 }

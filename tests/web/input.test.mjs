@@ -80,10 +80,10 @@ test('a held key counts once: Space fires one shot, P pauses once, Alt+Enter swi
     const repeats = await holdRepeating(page, 'Space', 500);
     holding = false;
     await watching;
-    assert.ok(repeats >= 5, `the page saw ${repeats} repeated keydowns`);
+    assert.ok(repeats >= 2, `the page saw ${repeats} repeated keydowns of Space`);
     assert.equal(most, 1, 'shots in flight at once while Space was held');
 
-    await holdRepeating(page, 'KeyP', 1000);
+    assert.ok(await holdRepeating(page, 'KeyP', 1000) >= 2, 'P was not repeated');
     await sleep(500);
     assert.ok(pauseShown(await canvasPicture(page)), 'P held for a second left the game running');
     assert.ok(await holdKeyUntil(page, 'KeyP', async () => !pauseShown(await canvasPicture(page)),
@@ -91,7 +91,7 @@ test('a held key counts once: Space fires one shot, P pauses once, Alt+Enter swi
 
     const uploadsBefore = await page.evaluate(() => window.morbleckTest.uploads);
     await page.keyboard.down('Alt');
-    await holdRepeating(page, 'Enter', 500);
+    assert.ok(await holdRepeating(page, 'Enter', 500) >= 2, 'Alt+Enter was not repeated');
     await page.keyboard.up('Alt');
     await sleep(300);
     const uploads = await page.evaluate(() => window.morbleckTest.uploads) - uploadsBefore;
