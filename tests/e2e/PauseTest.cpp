@@ -221,9 +221,8 @@ std::string heldOnceInOrder(const std::vector<int16_t>& mix, const std::vector<i
     for (size_t i = 0; i < heard.size(); ++i) {
         const double gain = double(heard[i]) / double(played[i]);
         if (gain <= 0 || (std::abs(played[i]) >= weighedFrom && gain > mostGain)) {
-            return "sample " + std::to_string(i) + " of the sound is " +
-                   std::to_string(played[i]) + " in the file and " + std::to_string(heard[i]) +
-                   " in the mix";
+            return "sample " + std::to_string(i) + " of the sound is " + std::to_string(played[i]) +
+                   " in the file and " + std::to_string(heard[i]) + " in the mix";
         }
     }
     return "";
