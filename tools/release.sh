@@ -4,12 +4,102 @@
 # Two runs on the same commit give the same bytes, wherever and whenever they run.
 #
 # Usage: tools/release.sh [DIST_DIR]   (dist/ of the checkout by default)
+# DIST_DIR is new, empty, or holds an earlier release and nothing else, whose files are
+# replaced; any other folder is refused, so nothing the script did not write is ever deleted.
 # Needs the BUILD_PACKAGES, RELEASE_PACKAGES and WEB_PACKAGES of tools/packages.sh.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dist="${1:-$root/dist}"
+# Absolute, as the zip step writes into it from another folder.
+case "$dist" in
+  /*) ;;
+  *) dist="$PWD/$dist" ;;
+esac
 work="$root/build-release"
 jobs="$(nproc)"
+
+refuse() {
+  echo "release.sh: $*" >&2
+  exit 1
+}
+
+# Every command the release needs, before anything is built, each with its Debian package.
+check_tools() {
+  local need command package
+  local missing=() packages=()
+  for need in cmake:cmake cpack:cmake make:make g++:g++ pkg-config:pkg-config git:git \
+    dpkg-shlibdeps:dpkg-dev emcmake:emscripten zip:zip; do
+    command="${need%%:*}"
+    package="${need#*:}"
+    if ! command -v "$command" >/dev/null; then
+      missing+=("$command")
+      [[ " ${packages[*]} " == *" $package "* ]] || packages+=("$package")
+    fi
+  done
+  for need in sdl:libsdl1.2-dev SDL_image:libsdl-image1.2-dev SDL_mixer:libsdl-mixer1.2-dev; do
+    if ! pkg-config --exists "${need%%:*}" 2>/dev/null; then
+      missing+=("${need%%:*}")
+      packages+=("${need#*:}")
+    fi
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    refuse "missing ${missing[*]}; install the Debian packages ${packages[*]}" \
+      "(apt-get install ${packages[*]})."
+  fi
+}
+
+# The names of the files a release is made of.
+is_release_file() {
+  case "$1" in
+    SHA256SUMS | morbleck_*.deb | morbleck-*.tar.gz | morbleck-*-web.zip) return 0 ;;
+  esac
+  return 1
+}
+
+# The folder the release goes to is new, empty, or an earlier release: its files and nothing
+# else, SHA256SUMS among them. Anything else may be the user's, and the script stops.
+check_dist_folder() {
+  local folder="$1"
+  local real real_work name has_sums=0 entries=0
+  real="$(realpath -m -- "$folder")"
+  real_work="$(realpath -m -- "$work")"
+  if [ "$real" = "$real_work" ] || [[ "$real" == "$real_work"/* ]]; then
+    refuse "$folder is inside the release's build folder $work; choose another folder."
+  fi
+  if [ -e "$folder" ] && [ ! -d "$folder" ]; then
+    refuse "$folder is not a folder; give a new or empty folder."
+  fi
+  [ -d "$folder" ] || return 0
+  while IFS= read -r -d '' name; do
+    entries=$((entries + 1))
+    if [ -L "$folder/$name" ] || [ ! -f "$folder/$name" ] || ! is_release_file "$name"; then
+      refuse "$folder holds \"$name\", which is not part of a release: give a new or empty" \
+        "folder (nothing in $folder was changed)."
+    fi
+    [ "$name" != SHA256SUMS ] || has_sums=1
+  done < <(find "$folder" -mindepth 1 -maxdepth 1 -printf '%f\0')
+  if [ "$entries" -gt 0 ] && [ "$has_sums" -eq 0 ]; then
+    refuse "$folder holds files without the SHA256SUMS of a release: give a new or empty" \
+      "folder (nothing in $folder was changed)."
+  fi
+}
+
+# Takes an earlier release's files out of the folder, after checking it again: the build took
+# minutes, in which anything may have been put there.
+clear_dist_folder() {
+  local folder="$1"
+  local file
+  check_dist_folder "$folder"
+  mkdir -p "$folder"
+  for file in "$folder"/*; do
+    if [ -f "$file" ] && is_release_file "$(basename "$file")"; then
+      rm -f -- "$file"
+    fi
+  done
+}
+
+check_tools
+check_dist_folder "$dist"
 
 # Every time stamp in the release is the commit's, and nothing depends on the caller's locale,
 # time zone or file-creation mask.
@@ -44,8 +134,7 @@ export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 emcmake cmake -S "$source" -B "$work/web" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/web" -j "$jobs"
 
-rm -rf "$dist"
-mkdir -p "$dist"
+clear_dist_folder "$dist"
 cp "$work/game"/morbleck_"$version"_*.deb "$dist/"
 # CPack packs the tarball's members in the order the file system lists them: packed again,
 # they are sorted by name, owned by root, stamped with the commit's time.

@@ -1,6 +1,6 @@
 # The release (label "release"): tools/release.sh run twice, each time in a fresh clone of this
 # commit, and what it made: the same bytes both times, checksums that hold, a hardened game in
-# the .deb, a web zip that plays from a static server. Also the changelog's hold on the version,
+# the .deb, a web zip that plays from a static server; and the folders it refuses. Also the changelog's hold on the version,
 # and Morbleck built as another project's subproject (label "install"). Included from
 # packaging/Packaging.cmake.
 
@@ -22,7 +22,7 @@ set_tests_properties(release_build PROPERTIES
   FIXTURES_SETUP release LABELS release PROCESSORS 2 TIMEOUT 1500 COST 1500)
 
 add_test(NAME release_reproducible
-  COMMAND ${RELEASE_TEST_SCRIPTS}/compare-releases.sh ${RELEASE_DIST} ${RELEASE_TEST_DIR}/dist-2)
+  COMMAND ${RELEASE_TEST_SCRIPTS}/compare-releases.sh ${RELEASE_DIST} "${RELEASE_TEST_DIR}/dist 2")
 # Every download is there, under its name, and listed with a checksum that holds.
 add_test(NAME release_checksums
   COMMAND sh -c [[cd "$1" && shift && sha256sum -c SHA256SUMS && for file; do
@@ -39,6 +39,12 @@ set_tests_properties(release_web_zip PROPERTIES PROCESSORS 2
   ENVIRONMENT "MORBLECK_RELEASE_ZIP=${RELEASE_DIST}/${release_zip};MORBLECK_WEB_SHOTS=${PROJECT_BINARY_DIR}/web-shots")
 set_tests_properties(release_reproducible release_checksums release_hardening release_web_zip
   PROPERTIES FIXTURES_REQUIRED release LABELS release TIMEOUT 300)
+
+# Folders that hold anything but a release are refused before anything is built, and kept.
+add_test(NAME release_safe_folder
+  COMMAND ${RELEASE_TEST_SCRIPTS}/safe-folder-test.sh ${PROJECT_SOURCE_DIR}
+    ${RELEASE_TEST_DIR}/safe-folder)
+set_tests_properties(release_safe_folder PROPERTIES LABELS release TIMEOUT 600)
 
 add_test(NAME release_changelog_version
   COMMAND ${RELEASE_TEST_SCRIPTS}/changelog-version-test.sh ${PROJECT_SOURCE_DIR}
