@@ -11,6 +11,8 @@ get_filename_component(WEB_DATA_DIR "${WEB_DIR}/../data" ABSOLUTE)
 add_library(morbleck_core STATIC ${APP_SOURCES} ${GFX_SOURCES} ${AUDIO_SOURCES} ${GAME_SOURCES})
 target_include_directories(morbleck_core PUBLIC src)
 
+include(${WEB_DIR}/MasterBus.cmake)
+
 add_executable(morbleck src/app/main.cpp)
 target_link_libraries(morbleck PRIVATE morbleck_core)
 set_target_properties(morbleck PROPERTIES SUFFIX ".html")
@@ -40,9 +42,12 @@ target_link_options(morbleck PRIVATE
   ${WEB_PRELOAD_FILES}
   --use-preload-plugins
   "SHELL:--shell-file \"${WEB_DIR}/shell.html\""
+  # Module.masterBus: the master bus's settings for the page's sound (MasterBus.cmake).
+  "SHELL:--pre-js \"${MASTER_BUS_SCRIPT}\""
 )
 # Relink when the page or the data change; the compiler does not track them.
-set_property(TARGET morbleck APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DATA_FILES})
+set_property(TARGET morbleck APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DATA_FILES}
+  ${MASTER_BUS_SCRIPT})
 
 # The data's loader carries a random package id (for a cache the page does not use); an id made
 # from the data instead keeps two builds of one commit alike.

@@ -16,6 +16,8 @@
 #                      and the pad after it plays on (input.test.mjs)
 #   web_page_loading   the page when its data or WebAssembly cannot be downloaded, or a picture
 #                      cannot be decoded (loading.test.mjs)
+#   web_master_bus     the page's master bus renders a list of sound starts offline as loud as
+#                      the desktop's bus does (bus.test.mjs, against bus_render)
 #
 # Puppeteer comes from npm: ./test.sh runs `npm ci` in tests/web.
 
@@ -59,3 +61,14 @@ add_web_page_test(web_gamepad_chromium gamepad.test.mjs)
 add_web_page_test(web_touch_chromium touch.test.mjs)
 add_web_page_test(web_input_chromium input.test.mjs)
 add_web_page_test(web_page_loading loading.test.mjs)
+
+# The desktop's side of the master bus comparison: the same list through MasterBus.
+add_executable(bus_render ${WEB_TEST_DIR}/BusRender.cpp ${PROJECT_SOURCE_DIR}/tests/support/SoundSequence.cpp)
+target_include_directories(bus_render PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(bus_render PRIVATE morbleck_core)
+add_web_page_test(web_master_bus bus.test.mjs)
+# It needs the page, not the desktop's title screen.
+set_tests_properties(web_master_bus PROPERTIES FIXTURES_REQUIRED web_page)
+set_property(TEST web_master_bus APPEND PROPERTY ENVIRONMENT
+  MORBLECK_BUS_RENDER=$<TARGET_FILE:bus_render>
+  MORBLECK_SOURCE_DIR=${PROJECT_SOURCE_DIR})
