@@ -14,6 +14,9 @@
 #   web_touch_chromium    the page on a phone's screen, by touch (touch.test.mjs)
 #   web_page_loading   the page when its data or WebAssembly cannot be downloaded, or a picture
 #                      cannot be decoded (loading.test.mjs)
+#   web_offline_chromium  the page installable and playing offline from its service worker, and a
+#                      second build taking over (offline.test.mjs; offline.mjs is shared with the
+#                      release's zip test)
 #
 # Puppeteer comes from npm: ./test.sh runs `npm ci` in tests/web.
 
@@ -56,3 +59,4 @@ add_web_page_test(web_page_pacing pacing.test.mjs)
 add_web_page_test(web_gamepad_chromium gamepad.test.mjs)
 add_web_page_test(web_touch_chromium touch.test.mjs)
 add_web_page_test(web_page_loading loading.test.mjs)
+add_web_page_test(web_offline_chromium offline.test.mjs)
