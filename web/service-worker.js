@@ -15,11 +15,30 @@ const kPageNames = ['', 'index.html', 'morbleck.html'];
 const kCachePrefix = 'morbleck ' + self.registration.scope + ' ';
 const kCacheName = kCachePrefix + kBuildId;
 
+// From the browser's own cache when it holds this build's file (the page has just downloaded
+// it), else from the server.
+async function fetchChecked(file) {
+  try {
+    return await fetch(new Request(file.name, { integrity: file.integrity }));
+  } catch {
+    return fetch(new Request(file.name, { cache: 'reload', integrity: file.integrity }));
+  }
+}
+
+// All of the build or nothing: a file that cannot be had fails the install, and the browser
+// tries again at a later load.
+async function keepBuild() {
+  const responses = await Promise.all(kPageFiles.map(fetchChecked));
+  const failed = responses.findIndex((response) => !response.ok);
+  if (failed >= 0) {
+    throw new Error(`${kPageFiles[failed].name}: HTTP ${responses[failed].status}`);
+  }
+  const cache = await caches.open(kCacheName);
+  await Promise.all(responses.map((response, i) => cache.put(kPageFiles[i].name, response)));
+}
+
 self.addEventListener('install', (event) => {
-  // Past the browser's own cache, which may still hold the files of an older build.
-  const requests = kPageFiles.map((file) =>
-    new Request(file.name, { cache: 'reload', integrity: file.integrity }));
-  event.waitUntil(caches.open(kCacheName).then((cache) => cache.addAll(requests)));
+  event.waitUntil(keepBuild());
 });
 
 // Once in charge, the older builds' files go.
