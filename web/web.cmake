@@ -13,6 +13,8 @@ get_filename_component(WEB_DATA_DIR "${WEB_DIR}/../data" ABSOLUTE)
 add_library(morbleck_core STATIC ${APP_SOURCES} ${GFX_SOURCES} ${AUDIO_SOURCES} ${GAME_SOURCES})
 target_include_directories(morbleck_core PUBLIC src)
 
+include(${WEB_DIR}/MasterBus.cmake)
+
 add_executable(morbleck src/app/main.cpp)
 target_link_libraries(morbleck PRIVATE morbleck_core)
 set_target_properties(morbleck PROPERTIES SUFFIX ".html")
@@ -22,7 +24,8 @@ file(GLOB WEB_DATA_FILES CONFIGURE_DEPENDS ${WEB_DATA_DIR}/img/* ${WEB_DATA_DIR}
 set(WEB_PRELOAD_FILES "")
 foreach(file IN LISTS WEB_DATA_FILES)
   file(RELATIVE_PATH name ${WEB_DATA_DIR} ${file})
-  list(APPEND WEB_PRELOAD_FILES "SHELL:--preload-file ${file}@/data/${name}")
+  # Quoted within SHELL:, which splits at spaces, for a checkout whose path has them.
+  list(APPEND WEB_PRELOAD_FILES "SHELL:--preload-file \"${file}@/data/${name}\"")
 endforeach()
 target_link_options(morbleck PRIVATE
   # The page carries no debug information, whatever the build type.
@@ -40,10 +43,13 @@ target_link_options(morbleck PRIVATE
   # The plugins decode the PNG images in advance, as IMG_Load needs them.
   ${WEB_PRELOAD_FILES}
   --use-preload-plugins
-  "SHELL:--shell-file ${WEB_DIR}/shell.html"
+  "SHELL:--shell-file \"${WEB_DIR}/shell.html\""
+  # Module.masterBus: the master bus's settings for the page's sound (MasterBus.cmake).
+  "SHELL:--pre-js \"${MASTER_BUS_SCRIPT}\""
 )
 # Relink when the page or the data change; the compiler does not track them.
-set_property(TARGET morbleck APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DATA_FILES})
+set_property(TARGET morbleck APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DATA_FILES}
+  ${MASTER_BUS_SCRIPT})
 # The files for installing and offline play are written after the link (OfflinePage.cmake).
 file(GLOB WEB_ICON_FILES CONFIGURE_DEPENDS ${WEB_DIR}/icons/*.png)
 set_property(TARGET morbleck APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/manifest.webmanifest

@@ -74,11 +74,20 @@ const int kMixRate = 44100;
 const int kBytesPerFrame = 4;
 const int kDiskWriteDelayMs = kMixFrames * 1000 / kMixRate;
 const int kMixChannels = 2;
-// The loudness that console and PC games are mixed to (EBU R128 measure, -23 LUFS within 2 LU),
-// with a true peak that leaves room for a lossy encoder or a resampler downstream.
-const double kQuietestLufs = -25.0;
-const double kLoudestLufs = -21.0;
+// The loudness that console and PC games are mixed to (EBU R128 measure, -23 LUFS), with a true
+// peak that leaves room for a lossy encoder or a resampler downstream. Play at a human rate is
+// held within 1.5 LU of it; the scripted games, which fire every other frame and nearly always
+// hit, may be louder, but no louder than -20 LUFS.
+struct LoudnessRange {
+    double quietestLufs;
+    double loudestLufs;
+};
+const LoudnessRange kHumanRatePlay{-24.5, -21.5};
+const LoudnessRange kDenseScriptedPlay{-24.5, -20.0};
 const double kHighestTruePeakDbtp = -1.0;
+// The human-rate player: about three shots a second, for this long of one game.
+const Uint32 kHumanShotIntervalMs = 330;
+const double kHumanRatePlaySeconds = 40;
 
 // What the sound device received.
 struct Recording {
@@ -319,6 +328,30 @@ protected:
                app->scenes.scenes.size() == 1;
     }
 
+    // Everything the sound device heard since it opened, once the App is gone: it never reaches
+    // full scale, and it is as loud as `range` allows.
+    void expectMixedLoudness(const LoudnessRange& range,
+                             std::chrono::steady_clock::time_point soundOpened)
+    {
+        app.reset();
+        const double wallSeconds = secondsSince(soundOpened);
+        const Recording heard = analyseRecording(audioFile);
+        std::printf("[   INFO   ] sound: %.1f s recorded in %.1f s, peak %d, %ld samples at full "
+                    "scale\n",
+                    heard.seconds, wallSeconds, heard.peak, heard.clipped);
+        EXPECT_GT(heard.peak, 0) << "no sound reached the device";
+        EXPECT_EQ(heard.clipped, 0);
+        const Loudness loudness =
+            measureLoudness(audioFile, kMixRate, kMixChannels, scratch.path());
+        ASSERT_TRUE(loudness.measured) << loudness.error;
+        std::printf("[   INFO   ] loudness: %.1f LUFS integrated, true peak %.1f dBTP, sample "
+                    "peak %.1f dBFS\n",
+                    loudness.integratedLufs, loudness.truePeakDbtp, loudness.samplePeakDbfs);
+        EXPECT_GE(loudness.integratedLufs, range.quietestLufs);
+        EXPECT_LE(loudness.integratedLufs, range.loudestLufs);
+        EXPECT_LE(loudness.truePeakDbtp, kHighestTruePeakDbtp);
+    }
+
     TempDir scratch{"morbleck-game-audio"};
     const std::string audioFile = scratch.file("audio.raw");
     std::unique_ptr<App> app;
@@ -385,24 +418,39 @@ TEST_F(RealWindowGameTest, ALandedGameThenAWonGameEndOnTheirScreensAndReturnToTh
     ASSERT_TRUE(leaveGameOver());
     EXPECT_TRUE(waitForPicture(titlePictureShown, "title-after-won"));
 
-    // Both games as the sound device heard them: the mix must never reach full scale, and it is
-    // as loud as games are mixed to.
-    app.reset();
-    const double wallSeconds = secondsSince(soundOpened);
-    const Recording heard = analyseRecording(audioFile);
-    std::printf("[   INFO   ] sound: %.1f s recorded in %.1f s, peak %d, %ld samples at full "
-                "scale\n",
-                heard.seconds, wallSeconds, heard.peak, heard.clipped);
-    EXPECT_GT(heard.peak, 0) << "no sound reached the device";
-    EXPECT_EQ(heard.clipped, 0);
-    const Loudness loudness = measureLoudness(audioFile, kMixRate, kMixChannels, scratch.path());
-    ASSERT_TRUE(loudness.measured) << loudness.error;
-    std::printf("[   INFO   ] loudness: %.1f LUFS integrated, true peak %.1f dBTP, sample peak "
-                "%.1f dBFS\n",
-                loudness.integratedLufs, loudness.truePeakDbtp, loudness.samplePeakDbfs);
-    EXPECT_GE(loudness.integratedLufs, kQuietestLufs);
-    EXPECT_LE(loudness.integratedLufs, kLoudestLufs);
-    EXPECT_LE(loudness.truePeakDbtp, kHighestTruePeakDbtp);
+    // Both games as the sound device heard them.
+    expectMixedLoudness(kDenseScriptedPlay, soundOpened);
+}
+
+// A player who aims as the scripted one does but fires about three times a second, as people
+// do, for the first stretch of a game.
+TEST_F(RealWindowGameTest, PlayAtAHumanRateIsMixedToTheLoudnessOfGames)
+{
+    const auto soundOpened = std::chrono::steady_clock::now();
+    ASSERT_TRUE(startGame());
+    PlayScene* play = topAs<PlayScene>();
+    AimingPlayer aiming;
+    Uint32 lastShotMs = 0;
+    int shots = 0;
+    SyntheticInput keys;
+    const auto start = std::chrono::steady_clock::now();
+    while (secondsSince(start) < kHumanRatePlaySeconds) {
+        ASSERT_EQ(topAs<PlayScene>(), play) << "the game ended early";
+        aiming.act(*play, keys);
+        const Uint32 now = SDL_GetTicks();
+        if (keys.held(SDLK_SPACE)) {
+            if (now - lastShotMs < kHumanShotIntervalMs) {
+                keys.release(SDLK_SPACE);
+            } else {
+                lastShotMs = now;
+                ++shots;
+            }
+        }
+        ASSERT_TRUE(frame(keys));
+    }
+    ASSERT_TRUE(releaseAllKeys());
+    std::printf("[   INFO   ] %d shots in %.1f s\n", shots, secondsSince(start));
+    expectMixedLoudness(kHumanRatePlay, soundOpened);
 }
 
 } // namespace

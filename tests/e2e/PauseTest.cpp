@@ -2,9 +2,12 @@
 // sound held where it stopped.
 #include "GameFixture.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -200,6 +203,31 @@ std::vector<int16_t> withoutZeros(const std::vector<int16_t>& in)
     return out;
 }
 
+// The master bus scales the mix by a gain that changes slowly, always above zero and never
+// above its make-up gain of 5.75 dB (src/audio/MasterBusSettings.h): the mix holds `sound` once
+// and in order when its samples that are not zero are those of `sound`, one for one, each with
+// the same sign and scaled by such a gain. Samples too small to tell a gain by are not weighed.
+// Empty if so, else where it differs.
+std::string heldOnceInOrder(const std::vector<int16_t>& mix, const std::vector<int16_t>& sound)
+{
+    const double mostGain = 2.0;
+    const int weighedFrom = 256;
+    const std::vector<int16_t> heard = withoutZeros(mix);
+    const std::vector<int16_t> played = withoutZeros(sound);
+    if (heard.size() != played.size()) {
+        return std::to_string(heard.size()) + " samples of sound heard, " +
+               std::to_string(played.size()) + " in the file";
+    }
+    for (size_t i = 0; i < heard.size(); ++i) {
+        const double gain = double(heard[i]) / double(played[i]);
+        if (gain <= 0 || (std::abs(played[i]) >= weighedFrom && gain > mostGain)) {
+            return "sample " + std::to_string(i) + " of the sound is " + std::to_string(played[i]) +
+                   " in the file and " + std::to_string(heard[i]) + " in the mix";
+        }
+    }
+    return "";
+}
+
 // The longest run of zero samples between the first and the last sound.
 size_t longestInnerSilence(const std::vector<int16_t>& in)
 {
@@ -220,7 +248,7 @@ size_t longestInnerSilence(const std::vector<int16_t>& in)
 
 // SDL's disk driver records the mix at the pace of real time. The shot's sound, long here,
 // is the only one: the pause cuts it in two with silence, and after going on the rest of it
-// plays, every sample once and in order.
+// plays, every sample once and in order, through the master bus.
 TEST_F(WindowPauseTest, TheMixIsSilentWhilePausedAndTheCutSoundFinishesAfterwards)
 {
     std::string dir = copyData();
@@ -257,7 +285,7 @@ TEST_F(WindowPauseTest, TheMixIsSilentWhilePausedAndTheCutSoundFinishesAfterward
     const size_t dataAt = longSound.find("data") + 8;
     const std::vector<int16_t> sound = samples(longSound, dataAt, 1);
     const std::vector<int16_t> mix = samples(readFile(audioFile), 0, 2);
-    EXPECT_EQ(withoutZeros(mix), withoutZeros(sound))
+    EXPECT_EQ(heldOnceInOrder(mix, sound), "")
         << "the mix does not hold the whole sound once, in order";
     const size_t silence = longestInnerSilence(mix);
     // A figure for the record: about the time the game stood paused.

@@ -19,6 +19,8 @@
 #                      release's zip test)
 #   web_start_time     one run of the start-time benchmark against a bare SDL program
 #                      (start-time.mjs, bench/web): figures only
+#   web_master_bus     the page's master bus renders a list of sound starts offline as loud as
+#                      the desktop's bus does (bus.test.mjs, against bus_render)
 #
 # Puppeteer comes from npm: ./test.sh runs `npm ci` in tests/web.
 
@@ -69,3 +71,14 @@ add_test(NAME web_start_time
   WORKING_DIRECTORY ${WEB_TEST_DIR})
 set_tests_properties(web_start_time PROPERTIES
   FIXTURES_REQUIRED web_page LABELS "web;bench" PROCESSORS 2 TIMEOUT 300)
+
+# The desktop's side of the master bus comparison: the same list through MasterBus.
+add_executable(bus_render ${WEB_TEST_DIR}/BusRender.cpp ${PROJECT_SOURCE_DIR}/tests/support/SoundSequence.cpp)
+target_include_directories(bus_render PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(bus_render PRIVATE morbleck_core)
+add_web_page_test(web_master_bus bus.test.mjs)
+# It needs the page, not the desktop's title screen.
+set_tests_properties(web_master_bus PROPERTIES FIXTURES_REQUIRED web_page)
+set_property(TEST web_master_bus APPEND PROPERTY ENVIRONMENT
+  MORBLECK_BUS_RENDER=$<TARGET_FILE:bus_render>
+  MORBLECK_SOURCE_DIR=${PROJECT_SOURCE_DIR})
