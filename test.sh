@@ -12,8 +12,9 @@ unpack_sdl12_compat "$PWD/.cache/sdl12-compat"
 install_missing "${WEB_TEST_PACKAGES[@]}"
 command -v npm >/dev/null || install_missing npm
 npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
-# tools/release.sh and its tests.
+# tools/release.sh and its tests, and the arm64 tests: Debian's arm64 libraries, unpacked here.
 install_missing "${RELEASE_PACKAGES[@]}"
+unpack_arm64_sysroot "$PWD/.cache/arm64-sysroot"
 jobs="$(nproc)"
 
 cmake -S . -B build -DMORBLECK_TESTS=ON

@@ -139,6 +139,15 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # dpkg-shlibdeps adds what the binary links to. SDL opens OpenGL only at run time, where
 # dpkg-shlibdeps cannot see it, and no SDL package pulls it in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libgl1)
+# A cross build (aarch64-linux-gnu.cmake) packs for its target architecture, and
+# dpkg-shlibdeps reads the target's libraries, and their symbols files, from the sysroot.
+if(CMAKE_CROSSCOMPILING)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${MORBLECK_DEB_ARCHITECTURE})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+    ${MORBLECK_ARM64_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}
+    ${MORBLECK_ARM64_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/pulseaudio
+    ${MORBLECK_ARM64_SYSROOT}/lib/${CMAKE_LIBRARY_ARCHITECTURE})
+endif()
 set(CPACK_PACKAGE_DESCRIPTION "Morbleck is a small single-player arcade shooter for the desktop. You steer
 a cannon along the bottom of the screen, behind four bunkers, and shoot one
 large alien that marches, grows, circles behind its satellites and sweeps

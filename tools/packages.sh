@@ -36,6 +36,9 @@ WEB_TEST_PACKAGES=(
 # the release tests unpack and compare its downloads with.
 RELEASE_PACKAGES=(
   git dpkg-dev zip unzip diffoscope-minimal
+  # The arm64 build (packaging/aarch64-linux-gnu.cmake): Debian's cross compiler, and qemu-user
+  # to run its tests and its game here.
+  crossbuild-essential-arm64 qemu-user-static
 )
 
 install_missing() {
@@ -81,4 +84,59 @@ unpack_sdl12_compat() {
   mkdir -p "$root"
   dpkg -x "$download"/"$package"_*.deb "$root"
   rm -rf "$download"
+}
+
+# The arm64 sysroot: the game's libraries with all they need at run time, Mesa among them for
+# the game under qemu-user; and, without what they depend on, the headers and link libraries
+# that the build and the tests take from -dev packages.
+ARM64_SYSROOT_RUNTIME_PACKAGES=(
+  libc6 libstdc++6 libsdl1.2debian libsdl-image1.2 libsdl-mixer1.2
+  libgl1 libglx-mesa0 libgl1-mesa-dri
+)
+ARM64_SYSROOT_DEV_PACKAGES=(
+  libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libgl-dev libglu1-mesa-dev libgtest-dev
+)
+
+# Unpacks Debian's arm64 packages into the sysroot $1 (dpkg -x, nothing is installed), unless
+# it holds them already. apt works on package lists of its own in a scratch folder, so the
+# machine's own lists and architectures stay as they are. The symbols and shlibs files of the
+# packages go to $1/DEBIAN, where dpkg-shlibdeps looks for those of libraries that no installed
+# package owns. Run before configuring: the build itself never downloads.
+unpack_arm64_sysroot() {
+  local root="$1"
+  local wanted="${ARM64_SYSROOT_RUNTIME_PACKAGES[*]} / ${ARM64_SYSROOT_DEV_PACKAGES[*]}"
+  if [ "$(cat "$root/DEBIAN/packages" 2>/dev/null)" = "$wanted" ]; then
+    return 0
+  fi
+  # An older sysroot is replaced; a folder that is not one is left alone.
+  if [ -n "$(ls -A "$root" 2>/dev/null)" ] && [ ! -e "$root/DEBIAN/packages" ]; then
+    echo "unpack_arm64_sysroot: $root holds files and is not a sysroot; give a new folder." >&2
+    return 1
+  fi
+  local scratch
+  scratch="$(mktemp -d)"
+  mkdir -p "$scratch/lists/partial" "$scratch/cache" "$scratch/debs" "$scratch/control"
+  touch "$scratch/status"
+  local apt=(-qq -o APT::Architecture=arm64 -o APT::Architectures=arm64
+    -o Dir::State::Lists="$scratch/lists" -o Dir::State::status="$scratch/status"
+    -o Dir::Cache="$scratch/cache" -o APT::Sandbox::User="$(id -un)" -o Debug::NoLocking=1)
+  apt-get "${apt[@]}" update
+  # What installing the runtime packages on an empty arm64 system would bring.
+  local packages
+  mapfile -t packages < <(apt-get "${apt[@]}" -s install --no-install-recommends \
+    "${ARM64_SYSROOT_RUNTIME_PACKAGES[@]}" | awk '$1 == "Inst" { print $2 }')
+  (cd "$scratch/debs" && apt-get "${apt[@]}" download "${packages[@]}" \
+    "${ARM64_SYSROOT_DEV_PACKAGES[@]}")
+  rm -rf "$root"
+  mkdir -p "$root/DEBIAN"
+  local deb
+  for deb in "$scratch"/debs/*.deb; do
+    dpkg -x "$deb" "$root"
+    rm -rf "$scratch/control"
+    dpkg-deb -e "$deb" "$scratch/control"
+    cat "$scratch"/control/symbols >>"$root/DEBIAN/symbols" 2>/dev/null || true
+    cat "$scratch"/control/shlibs >>"$root/DEBIAN/shlibs" 2>/dev/null || true
+  done
+  echo "$wanted" >"$root/DEBIAN/packages"
+  rm -rf "$scratch"
 }

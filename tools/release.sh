@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Makes every download of a release from the commit checked out (HEAD) into dist/: the .deb,
-# the binary tarball, the browser build as a zip, the source tarball and SHA256SUMS.
+# Makes every download of a release from the commit checked out (HEAD) into dist/: the .deb
+# and the binary tarball for amd64 and for arm64, the browser build as a zip, the source
+# tarball and SHA256SUMS.
 # Two runs on the same commit give the same bytes, wherever and whenever they run.
 #
 # Usage: tools/release.sh [DIST_DIR]   (dist/ of the checkout by default)
 # DIST_DIR is new, empty, or holds an earlier release and nothing else, whose files are
 # replaced; any other folder is refused, so nothing the script did not write is ever deleted.
-# Needs the BUILD_PACKAGES, RELEASE_PACKAGES and WEB_PACKAGES of tools/packages.sh.
+# Needs the BUILD_PACKAGES, RELEASE_PACKAGES and WEB_PACKAGES of tools/packages.sh; it unpacks
+# the arm64 sysroot into .cache/arm64-sysroot of the checkout (or MORBLECK_ARM64_SYSROOT) if it
+# is not there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dist="${1:-$root/dist}"
@@ -28,7 +31,8 @@ check_tools() {
   local need command package
   local missing=() packages=()
   for need in cmake:cmake cpack:cmake make:make g++:g++ pkg-config:pkg-config git:git \
-    dpkg-shlibdeps:dpkg-dev emcmake:emscripten zip:zip; do
+    dpkg-shlibdeps:dpkg-dev emcmake:emscripten zip:zip \
+    aarch64-linux-gnu-g++:crossbuild-essential-arm64; do
     command="${need%%:*}"
     package="${need#*:}"
     if ! command -v "$command" >/dev/null; then
@@ -100,6 +104,11 @@ clear_dist_folder() {
 
 check_tools
 check_dist_folder "$dist"
+# The arm64 libraries, unpacked before anything is built (the build itself never downloads);
+# the release tests share one sysroot between their runs.
+sysroot="${MORBLECK_ARM64_SYSROOT:-$root/.cache/arm64-sysroot}"
+source "$root/tools/packages.sh"
+unpack_arm64_sysroot "$sysroot"
 
 # Every time stamp in the release is the commit's, and nothing depends on the caller's locale,
 # time zone or file-creation mask.
@@ -119,14 +128,23 @@ mkdir -p "$work/source"
 git -C "$root" -c tar.umask=0022 archive --format=tar HEAD | tar -x -C "$work/source"
 source="$work/source"
 
-# The game for /usr with Debian's layout for games, hardened and stripped; artgen and the tests
-# are not needed, so installing does not build everything.
-cmake -S "$source" -B "$work/game" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DMORBLECK_TESTS=OFF -DMORBLECK_HARDENING=ON -DMORBLECK_GAMES_LAYOUT=ON \
-  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-cmake --build "$work/game" -j "$jobs" --target morbleck morbleck_packaging_files
+# The game for /usr with Debian's layout for games, hardened and stripped, packed as a .deb and
+# a tarball in the folder $1; the arguments after it go to cmake. artgen and the tests are not
+# needed, so installing does not build everything.
+build_game() {
+  local build="$1"
+  shift
+  cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DMORBLECK_TESTS=OFF -DMORBLECK_HARDENING=ON -DMORBLECK_GAMES_LAYOUT=ON \
+    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "$@" >/dev/null
+  cmake --build "$build" -j "$jobs" --target morbleck morbleck_packaging_files
+  (cd "$build" && cpack -G DEB >/dev/null && cpack -G TGZ >/dev/null)
+}
+build_game "$work/game"
 version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$work/game/CPackConfig.cmake")"
-(cd "$work/game" && cpack -G DEB >/dev/null && cpack -G TGZ >/dev/null)
+# The same for 64-bit ARM (Raspberry Pi OS), with Debian's cross compiler and arm64 libraries.
+build_game "$work/game-arm64" --toolchain "$source/packaging/aarch64-linux-gnu.cmake" \
+  -DMORBLECK_ARM64_SYSROOT="$sysroot"
 
 # The browser build. Debian's emcc runs its JavaScript tools with Node, which does not look in
 # Debian's own module folder by itself.
@@ -135,14 +153,17 @@ emcmake cmake -S "$source" -B "$work/web" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/web" -j "$jobs"
 
 clear_dist_folder "$dist"
-cp "$work/game"/morbleck_"$version"_*.deb "$dist/"
-# CPack packs the tarball's members in the order the file system lists them: packed again,
-# they are sorted by name, owned by root, stamped with the commit's time.
-tarball="$(basename "$work/game/morbleck-$version"-linux-*.tar.gz)"
 mkdir -p "$work/tarball"
-tar -xzf "$work/game/$tarball" -C "$work/tarball"
-tar -C "$work/tarball" --sort=name --owner=0 --group=0 --numeric-owner \
-  --mtime="@$SOURCE_DATE_EPOCH" --format=gnu -cf - "${tarball%.tar.gz}" | gzip -9 -n >"$dist/$tarball"
+for game in "$work/game" "$work/game-arm64"; do
+  cp "$game"/morbleck_"$version"_*.deb "$dist/"
+  # CPack packs the tarball's members in the order the file system lists them: packed again,
+  # they are sorted by name, owned by root, stamped with the commit's time.
+  tarball="$(basename "$game/morbleck-$version"-linux-*.tar.gz)"
+  tar -xzf "$game/$tarball" -C "$work/tarball"
+  tar -C "$work/tarball" --sort=name --owner=0 --group=0 --numeric-owner \
+    --mtime="@$SOURCE_DATE_EPOCH" --format=gnu -cf - "${tarball%.tar.gz}" |
+    gzip -9 -n >"$dist/$tarball"
+done
 
 # The page at the zip's root as index.html, so that a static host or a game portal opens it by
 # itself. zip takes the members in the order given, without owners (-X) or folder entries (-D);

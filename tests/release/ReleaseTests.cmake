@@ -13,13 +13,17 @@ set(RELEASE_FILES
   morbleck_${PROJECT_VERSION}_${release_deb_architecture}.deb
   ${MORBLECK_TARBALL_NAME}.tar.gz
   morbleck-${PROJECT_VERSION}-web.zip
-  morbleck-${PROJECT_VERSION}-source.tar.gz)
+  morbleck-${PROJECT_VERSION}-source.tar.gz
+  morbleck_${PROJECT_VERSION}_arm64.deb
+  morbleck-${PROJECT_VERSION}-linux-aarch64.tar.gz)
 
 # Two whole release builds: the longest test after the whole games, so CTest starts it early.
 add_test(NAME release_build
   COMMAND ${RELEASE_TEST_SCRIPTS}/release-twice.sh ${PROJECT_SOURCE_DIR} ${RELEASE_TEST_DIR})
 set_tests_properties(release_build PROPERTIES
-  FIXTURES_SETUP release LABELS release PROCESSORS 2 TIMEOUT 1500 COST 1500)
+  FIXTURES_SETUP release LABELS release PROCESSORS 2 TIMEOUT 1500 COST 1500
+  # The sysroot of tests/arm64/Arm64Tests.cmake, shared by both runs.
+  ENVIRONMENT "MORBLECK_ARM64_SYSROOT=${MORBLECK_ARM64_SYSROOT}")
 
 add_test(NAME release_reproducible
   COMMAND ${RELEASE_TEST_SCRIPTS}/compare-releases.sh ${RELEASE_DIST} "${RELEASE_TEST_DIR}/dist 2")
@@ -29,16 +33,29 @@ add_test(NAME release_checksums
     grep -q "  $file\$" SHA256SUMS || { echo "$file is missing"; exit 1; }; done]]
     sh ${RELEASE_DIST} ${RELEASE_FILES})
 list(GET RELEASE_FILES 0 release_deb)
+list(GET RELEASE_FILES 4 release_arm64_deb)
 add_test(NAME release_hardening
-  COMMAND ${RELEASE_TEST_SCRIPTS}/check-hardening.sh ${RELEASE_DIST}/${release_deb})
+  COMMAND ${RELEASE_TEST_SCRIPTS}/check-hardening.sh ${RELEASE_DIST}/${release_deb}
+    ${RELEASE_DIST}/${release_arm64_deb})
 add_test(NAME release_web_zip
   COMMAND node --test --test-reporter=spec ${PROJECT_SOURCE_DIR}/tests/web/release.test.mjs
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/web)
 list(GET RELEASE_FILES 2 release_zip)
 set_tests_properties(release_web_zip PROPERTIES PROCESSORS 2
   ENVIRONMENT "MORBLECK_RELEASE_ZIP=${RELEASE_DIST}/${release_zip};MORBLECK_WEB_SHOTS=${PROJECT_BINARY_DIR}/web-shots")
+
+# The arm64 game of the release under qemu-user, on Xvfb.
+add_executable(arm64_game_tests tests/release/Arm64GameTest.cpp tests/e2e/GameFixture.cpp)
+target_link_libraries(arm64_game_tests PRIVATE morbleck_test_support GTest::gtest_main)
+target_compile_definitions(arm64_game_tests PRIVATE
+  MORBLECK_ARM64_DEB="${RELEASE_DIST}/${release_arm64_deb}"
+  MORBLECK_ARM64_SYSROOT="${MORBLECK_ARM64_SYSROOT}"
+  MORBLECK_QEMU_AARCH64="${MORBLECK_QEMU_AARCH64}")
+morbleck_runs_the_game(arm64_game_tests)
+add_test(NAME release_arm64_game COMMAND arm64_game_tests)
+
 set_tests_properties(release_reproducible release_checksums release_hardening release_web_zip
-  PROPERTIES FIXTURES_REQUIRED release LABELS release TIMEOUT 300)
+  release_arm64_game PROPERTIES FIXTURES_REQUIRED release LABELS release TIMEOUT 300)
 
 # Folders that hold anything but a release are refused before anything is built, and kept.
 add_test(NAME release_safe_folder

@@ -1,0 +1,48 @@
+# The CMake toolchain of the arm64 build (64-bit Raspberry Pi OS, Debian arm64): Debian's
+# aarch64 cross compiler (crossbuild-essential-arm64), and Debian's arm64 libraries from the
+# sysroot that tools/packages.sh unpacks (unpack_arm64_sysroot), .cache/arm64-sysroot of the
+# checkout unless MORBLECK_ARM64_SYSROOT names another. Programs built for the tests run
+# under qemu-user. See packaging/README.md.
+#
+#   cmake -S . -B build-arm64 --toolchain packaging/aarch64-linux-gnu.cmake
+
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
+set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
+set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
+
+set(MORBLECK_ARM64_SYSROOT "${CMAKE_CURRENT_LIST_DIR}/../.cache/arm64-sysroot" CACHE PATH
+  "Debian's arm64 packages unpacked (unpack_arm64_sysroot in tools/packages.sh)")
+get_filename_component(MORBLECK_ARM64_SYSROOT "${MORBLECK_ARM64_SYSROOT}" ABSOLUTE)
+# The compiler's own checks read this file again, without the cache.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MORBLECK_ARM64_SYSROOT)
+if(NOT EXISTS "${MORBLECK_ARM64_SYSROOT}/usr/include/SDL/SDL.h")
+  message(FATAL_ERROR "No arm64 sysroot in ${MORBLECK_ARM64_SYSROOT}; unpack it with:\n"
+    "  source tools/packages.sh; unpack_arm64_sysroot \"${MORBLECK_ARM64_SYSROOT}\"")
+endif()
+set(MORBLECK_DEB_ARCHITECTURE arm64)
+
+# The C library comes with the cross compiler; the sysroot gives the rest. Its headers come
+# after the compiler's own, as it holds no C library headers to override them.
+set(CMAKE_FIND_ROOT_PATH "${MORBLECK_ARM64_SYSROOT}")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(arm64_libs "${MORBLECK_ARM64_SYSROOT}/usr/lib/aarch64-linux-gnu")
+set(CMAKE_CXX_FLAGS_INIT "-idirafter ${MORBLECK_ARM64_SYSROOT}/usr/include")
+# The libraries' own libraries are looked for at link time in the sysroot too; PulseAudio's
+# libraries find their common part through a RUNPATH of their own.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,-rpath-link,${arm64_libs}:${arm64_libs}/pulseaudio:${MORBLECK_ARM64_SYSROOT}/lib/aarch64-linux-gnu")
+
+# pkg-config reads the sysroot's .pc files only, and prefixes their paths with it.
+set(ENV{PKG_CONFIG_LIBDIR} "${arm64_libs}/pkgconfig:${MORBLECK_ARM64_SYSROOT}/usr/share/pkgconfig")
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "${MORBLECK_ARM64_SYSROOT}")
+set(ENV{PKG_CONFIG_PATH} "")
+
+# The tests run under qemu-user, with the sysroot as the root for the programs' libraries.
+find_program(MORBLECK_QEMU_AARCH64 qemu-aarch64-static)
+if(MORBLECK_QEMU_AARCH64)
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${MORBLECK_QEMU_AARCH64};-L;${MORBLECK_ARM64_SYSROOT}")
+endif()
