@@ -172,10 +172,14 @@ page="$work/web-zip"
 mkdir -p "$page"
 cp "$work/web/morbleck.html" "$page/index.html"
 cp "$work/web"/morbleck.{js,wasm,data} "$page/"
-chmod 644 "$page"/*
-touch -d "@$SOURCE_DATE_EPOCH" "$page"/*
+# The manifest, icons and service worker: installable, and offline once opened.
+cp "$work/web"/{manifest.webmanifest,service-worker.js} "$page/"
+mkdir -p "$page/icons"
+cp "$work/web"/icons/*.png "$page/icons/"
+chmod 644 "$page"/*.* "$page"/icons/*
+touch -d "@$SOURCE_DATE_EPOCH" "$page"/*.* "$page"/icons/*
 (cd "$page" && zip -q -X -D -9 "$dist/morbleck-$version-web.zip" index.html morbleck.data \
-  morbleck.js morbleck.wasm)
+  morbleck.js morbleck.wasm manifest.webmanifest service-worker.js icons/*.png)
 
 # git archive stamps every member with the commit's time; gzip -n leaves out its own.
 git -C "$root" -c tar.umask=0022 archive --format=tar --prefix="morbleck-$version/" HEAD |

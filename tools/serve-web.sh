@@ -16,13 +16,13 @@ fi
 
 "$root/tools/build-web.sh" "$root/build-web"
 
-# Only the page's own files, with the game as the folder's index, so that / is the game and
-# nothing else of the build folder is on offer.
+# Only the page's own files, with the game as the folder's index (index.html, written by the
+# build), so that / is the game and nothing else of the build folder is on offer.
 site="$root/build-web/site"
 rm -rf "$site"
 mkdir -p "$site"
-ln -s ../morbleck.html "$site/index.html"
-for file in morbleck.html morbleck.js morbleck.wasm morbleck.data; do
+for file in index.html morbleck.html morbleck.js morbleck.wasm morbleck.data \
+    manifest.webmanifest service-worker.js icons; do
   ln -s "../$file" "$site/$file"
 done
 

@@ -1,5 +1,7 @@
 # The browser build: the game's sources compiled by Emscripten into morbleck.html, .js, .wasm
-# and .data. Included from the root CMakeLists.txt when configured with emcmake; see README.md.
+# and .data, with the files that make it an installable page that plays offline (index.html,
+# manifest.webmanifest, icons/ and service-worker.js). Included from the root CMakeLists.txt
+# when configured with emcmake; see README.md.
 #
 # Emscripten's own SDL 1.2 stands in for SDL, SDL_image and SDL_mixer, and its legacy GL
 # emulation for the immediate-mode OpenGL 1.1 calls. The blocking frame loop runs unchanged:
@@ -48,10 +50,19 @@ target_link_options(morbleck PRIVATE
 # Relink when the page or the data change; the compiler does not track them.
 set_property(TARGET morbleck APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DATA_FILES}
   ${MASTER_BUS_SCRIPT})
+# The files for installing and offline play are written after the link (OfflinePage.cmake).
+file(GLOB WEB_ICON_FILES CONFIGURE_DEPENDS ${WEB_DIR}/icons/*.png)
+set_property(TARGET morbleck APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/manifest.webmanifest
+  ${WEB_DIR}/service-worker.js ${WEB_DIR}/OfflinePage.cmake ${WEB_ICON_FILES})
 
 # The data's loader carries a random package id (for a cache the page does not use); an id made
 # from the data instead keeps two builds of one commit alike.
 add_custom_command(TARGET morbleck POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DSCRIPT=$<TARGET_FILE_DIR:morbleck>/morbleck.js
     -DDATA=$<TARGET_FILE_DIR:morbleck>/morbleck.data -P ${WEB_DIR}/PackageId.cmake
+  VERBATIM)
+# Then, with the page's files final: index.html, the manifest, the icons and the service worker.
+add_custom_command(TARGET morbleck POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=$<TARGET_FILE_DIR:morbleck> -DWEB_DIR=${WEB_DIR}
+    -P ${WEB_DIR}/OfflinePage.cmake
   VERBATIM)

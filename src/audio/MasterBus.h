@@ -11,7 +11,7 @@
 // in the audio callback; its state carries over from one buffer to the next, through a pause.
 class MasterBus {
 public:
-    static const int kChannels = PeakLimiter::kChannels;
+    static constexpr int kChannels = PeakLimiter::kChannels;
 
     explicit MasterBus(int sampleRate);
 

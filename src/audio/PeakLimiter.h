@@ -7,7 +7,7 @@
 // exceeds the ceiling. Works without allocating: all of its memory is in the object.
 class PeakLimiter {
 public:
-    static const int kChannels = 2;
+    static constexpr int kChannels = 2;
 
     explicit PeakLimiter(int sampleRate);
 
@@ -18,10 +18,10 @@ public:
 
 private:
     // Taps of the interpolator that finds the peaks between samples (four points per sample).
-    static const int kTaps = 16;
-    static const int kPhases = 4;
-    static const int kMaxHold = 512;
-    static const int kDelay = kMaxHold + kTaps;
+    static constexpr int kTaps = 16;
+    static constexpr int kPhases = 4;
+    static constexpr int kMaxHold = 512;
+    static constexpr int kDelay = kMaxHold + kTaps;
 
     float peakBetweenSamples();
     float heldMinimum(float required);

@@ -14,6 +14,11 @@
 #   web_touch_chromium    the page on a phone's screen, by touch (touch.test.mjs)
 #   web_page_loading   the page when its data or WebAssembly cannot be downloaded, or a picture
 #                      cannot be decoded (loading.test.mjs)
+#   web_offline_chromium  the page installable and playing offline from its service worker, and a
+#                      second build taking over (offline.test.mjs; offline.mjs is shared with the
+#                      release's zip test)
+#   web_start_time     one run of the start-time benchmark against a bare SDL program
+#                      (start-time.mjs, bench/web): figures only
 #   web_master_bus     the page's master bus renders a list of sound starts offline as loud as
 #                      the desktop's bus does (bus.test.mjs, against bus_render)
 #
@@ -58,6 +63,14 @@ add_web_page_test(web_page_pacing pacing.test.mjs)
 add_web_page_test(web_gamepad_chromium gamepad.test.mjs)
 add_web_page_test(web_touch_chromium touch.test.mjs)
 add_web_page_test(web_page_loading loading.test.mjs)
+add_web_page_test(web_offline_chromium offline.test.mjs)
+
+# One cold start of each page, to show that the benchmark still runs; its timings decide nothing.
+add_test(NAME web_start_time
+  COMMAND node ${WEB_TEST_DIR}/start-time.mjs ${WEB_PAGE_DIR} ${PROJECT_BINARY_DIR}/web-start-time 1
+  WORKING_DIRECTORY ${WEB_TEST_DIR})
+set_tests_properties(web_start_time PROPERTIES
+  FIXTURES_REQUIRED web_page LABELS "web;bench" PROCESSORS 2 TIMEOUT 300)
 
 # The desktop's side of the master bus comparison: the same list through MasterBus.
 add_executable(bus_render ${WEB_TEST_DIR}/BusRender.cpp ${PROJECT_SOURCE_DIR}/tests/support/SoundSequence.cpp)

@@ -1,6 +1,7 @@
-// The release's web zip as a static host serves it: unpacked, with index.html, the script, the
-// WebAssembly and the data at its root, served on 127.0.0.1 and opened at the folder's own
-// address in Debian's headless Chromium, it shows the game's title.
+// The release's web zip as a static host serves it: unpacked into a sub-folder, with index.html,
+// the script, the WebAssembly, the data, the manifest, the icons and the service worker at its
+// root, served on 127.0.0.1 and opened at the folder's own address in Debian's headless
+// Chromium, it shows the game's title, can be installed, and plays offline.
 //
 // Environment (set by CTest, see tests/release/ReleaseTests.cmake):
 //   MORBLECK_RELEASE_ZIP   the zip that tools/release.sh made
@@ -14,6 +15,12 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { launchChromium, serve, waitFor, watchProblems } from './browser.mjs';
+import {
+  checkManifestIcons,
+  checkPlaysOffline,
+  installabilityErrors,
+  reloadUntilControlled,
+} from './offline.mjs';
 import { Picture, titlePictureShown } from './screen.mjs';
 
 const zip = process.env.MORBLECK_RELEASE_ZIP;
@@ -23,6 +30,8 @@ const kTitleTimeoutMs = 30000;
 let siteDir;
 let server;
 let base;
+// Where the zip is unpacked, as game portals serve a game: in a folder of the site.
+const kGameFolder = 'games/morbleck/';
 let closeChromium;
 let page;
 const problems = [];
@@ -30,7 +39,8 @@ const problems = [];
 before(async () => {
   assert.ok(zip && fs.existsSync(zip), `MORBLECK_RELEASE_ZIP must name the zip (it is "${zip}")`);
   siteDir = fs.mkdtempSync(path.join(os.tmpdir(), 'morbleck-release-zip-'));
-  execFileSync('unzip', ['-q', zip, '-d', siteDir]);
+  fs.mkdirSync(path.join(siteDir, kGameFolder), { recursive: true });
+  execFileSync('unzip', ['-q', zip, '-d', path.join(siteDir, kGameFolder)]);
   ({ child: server, base } = await serve(siteDir));
   let browser;
   ({ browser, close: closeChromium } = await launchChromium());
@@ -50,14 +60,17 @@ after(async () => {
   }
 });
 
-test('the zip holds the page and its three files at its root, and nothing else', () => {
+test('the zip holds the page, its files, and nothing else', () => {
   const members = execFileSync('unzip', ['-Z1', zip], { encoding: 'utf8' }).trim().split('\n');
-  assert.deepEqual(members.sort(),
-                   ['index.html', 'morbleck.data', 'morbleck.js', 'morbleck.wasm']);
+  assert.deepEqual(members.sort(), [
+    'icons/morbleck-192.png', 'icons/morbleck-32.png', 'icons/morbleck-512.png',
+    'icons/morbleck-maskable-192.png', 'icons/morbleck-maskable-512.png', 'index.html',
+    'manifest.webmanifest', 'morbleck.data', 'morbleck.js', 'morbleck.wasm', 'service-worker.js',
+  ]);
 });
 
 test('served from a static host, the folder\'s address shows the title', async () => {
-  await page.goto(base);
+  await page.goto(`${base}${kGameFolder}`);
   let last = null;
   const shown = await waitFor(async () => {
     const canvas = await page.$('#canvas');
@@ -68,5 +81,13 @@ test('served from a static host, the folder\'s address shows the title', async (
   last.savePng(path.join(shotsDir, 'release-title.png'));
   assert.ok(shown, `no title on the canvas after ${kTitleTimeoutMs} ms ` +
             `(the last screenshot is ${shotsDir}/release-title.png)`);
+  assert.deepEqual(problems, []);
+});
+
+test('from the folder, the page can be installed, and once opened it plays offline', async () => {
+  assert.deepEqual(await installabilityErrors(page), []);
+  await checkManifestIcons(page);
+  assert.ok(await reloadUntilControlled(page, problems), 'no service worker controls the page');
+  await checkPlaysOffline(page, problems);
   assert.deepEqual(problems, []);
 });

@@ -1,6 +1,7 @@
 # Runs artgen into OUT_DIR and compares every image and sound byte for byte with DATA_DIR, and
-# every icon with ICON_DIR when it is given.
-# Usage: cmake -DARTGEN=<exe> -DOUT_DIR=<dir> -DDATA_DIR=<dir> [-DICON_DIR=<dir>] -P CompareOutput.cmake
+# every icon with ICON_DIR and every web page icon with WEB_ICON_DIR when they are given.
+# Usage: cmake -DARTGEN=<exe> -DOUT_DIR=<dir> -DDATA_DIR=<dir> [-DICON_DIR=<dir>
+#          [-DWEB_ICON_DIR=<dir>]] -P CompareOutput.cmake
 cmake_minimum_required(VERSION 3.16)
 
 foreach(var ARTGEN OUT_DIR DATA_DIR)
@@ -13,6 +14,9 @@ file(REMOVE_RECURSE "${OUT_DIR}")
 set(command "${ARTGEN}" "${OUT_DIR}")
 if(DEFINED ICON_DIR)
   list(APPEND command "${OUT_DIR}/icons")
+  if(DEFINED WEB_ICON_DIR)
+    list(APPEND command "${OUT_DIR}/web-icons")
+  endif()
 endif()
 execute_process(COMMAND ${command} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -62,6 +66,10 @@ set(how "artgen data")
 if(DEFINED ICON_DIR)
   compare_folders("${OUT_DIR}/icons" "${ICON_DIR}" "${ICON_DIR}" "*.png")
   set(how "artgen data ${ICON_DIR}")
+  if(DEFINED WEB_ICON_DIR)
+    compare_folders("${OUT_DIR}/web-icons" "${WEB_ICON_DIR}" "${WEB_ICON_DIR}" "*.png")
+    set(how "artgen data ${ICON_DIR} ${WEB_ICON_DIR}")
+  endif()
 endif()
 
 if(problems)

@@ -6,6 +6,19 @@ namespace {
 // The sizes of the hicolor theme that the package installs.
 const int kIconSizes[] = {32, 48, 64, 128, 256};
 
+// The web page's icons: a favicon, and the home-screen sizes of a web app's manifest, plain
+// and maskable.
+struct WebIcon {
+    int size;
+    bool maskable;
+};
+const WebIcon kWebIcons[] = {{32, false}, {192, false}, {512, false}, {192, true}, {512, true}};
+
+// A maskable icon may be cut to any shape that holds the centred circle of 80 % of its size;
+// the picture's corners stay inside that circle. Its background is the page's black.
+const int kSafeCirclePercent = 80;
+const Rgba kMaskableBackground = {0, 0, 0, 255};
+
 // Atlas cells in texels, and how large the game draws them on its 320 x 240 screen.
 struct SpriteCell {
     int x, y, w, h;
@@ -44,6 +57,30 @@ Image iconPicture(const Image& sprites)
     return picture;
 }
 
+// The picture at the largest whole-number scale whose square fits in `room` pixels, centred on
+// a `size` square of `background`; a size between two multiples gets a margin rather than
+// uneven pixels.
+Image scaledIcon(const Image& picture, int size, int room, Rgba background)
+{
+    int scale = room / picture.width();
+    int margin = (size - picture.width() * scale) / 2;
+    Image icon(size, size);
+    icon.fillRect(0, 0, size, size, background);
+    icon.blitScaled(picture, margin, margin, scale, scale);
+    return icon;
+}
+
+// The side of the largest square inside the safe circle of a `size` icon: the circle's
+// diameter over the square root of two, rounded down in whole numbers.
+int safeSquare(int size)
+{
+    int diameter = size * kSafeCirclePercent / 100;
+    int side = 0;
+    while (2 * (side + 1) * (side + 1) <= diameter * diameter)
+        ++side;
+    return side;
+}
+
 } // namespace
 
 std::vector<IconFile> makeIcons(const Image& sprites)
@@ -51,13 +88,25 @@ std::vector<IconFile> makeIcons(const Image& sprites)
     Image picture = iconPicture(sprites);
     std::vector<IconFile> icons;
     for (int size : kIconSizes) {
-        // The largest whole-number scale that fits, centred; a size between two multiples
-        // gets a transparent margin rather than uneven pixels.
-        int scale = size / picture.width();
-        int margin = (size - picture.width() * scale) / 2;
-        Image icon(size, size);
-        icon.blitScaled(picture, margin, margin, scale, scale);
-        icons.push_back({size, icon});
+        std::string name = "morbleck-" + std::to_string(size) + ".png";
+        icons.push_back({name, scaledIcon(picture, size, size, Rgba{})});
+    }
+    return icons;
+}
+
+std::vector<IconFile> makeWebIcons(const Image& sprites)
+{
+    Image picture = iconPicture(sprites);
+    std::vector<IconFile> icons;
+    for (const WebIcon& web : kWebIcons) {
+        std::string size = std::to_string(web.size);
+        if (web.maskable)
+            icons.push_back({"morbleck-maskable-" + size + ".png",
+                             scaledIcon(picture, web.size, safeSquare(web.size),
+                                        kMaskableBackground)});
+        else
+            icons.push_back({"morbleck-" + size + ".png",
+                             scaledIcon(picture, web.size, web.size, Rgba{})});
     }
     return icons;
 }

@@ -1,10 +1,13 @@
-# artgen: generates data/img, data/snd and packaging/icons, with tests that keep them in step.
+# artgen: generates data/img, data/snd, packaging/icons and web/icons, with tests that keep them
+# in step.
 # Included from the root CMakeLists.txt.
 
 set(ARTGEN_DIR ${CMAKE_CURRENT_LIST_DIR})
 get_filename_component(ARTGEN_DATA_DIR "${ARTGEN_DIR}/../../data" ABSOLUTE)
 # The desktop icons, drawn from the sprites, are committed with the packaging files.
 get_filename_component(ARTGEN_ICON_DIR "${ARTGEN_DIR}/../../packaging/icons" ABSOLUTE)
+# The web page's icons are committed with the page.
+get_filename_component(ARTGEN_WEB_ICON_DIR "${ARTGEN_DIR}/../../web/icons" ABSOLUTE)
 
 add_executable(artgen
   ${ARTGEN_DIR}/main.cpp
@@ -39,6 +42,7 @@ if(NOT DEFINED MORBLECK_TESTS OR MORBLECK_TESTS)
       -DOUT_DIR=${CMAKE_CURRENT_BINARY_DIR}/artgen-output
       -DDATA_DIR=${ARTGEN_DATA_DIR}
       -DICON_DIR=${ARTGEN_ICON_DIR}
+      -DWEB_ICON_DIR=${ARTGEN_WEB_ICON_DIR}
       -P ${ARTGEN_DIR}/CompareOutput.cmake)
 
   # The committed files must be loadable by the game and fit their uses.

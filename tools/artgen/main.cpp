@@ -21,12 +21,22 @@ bool save(const std::string& path, const std::vector<uint8_t>& bytes)
     return false;
 }
 
+bool saveIcons(const std::string& dir, const std::vector<IconFile>& icons)
+{
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    bool ok = true;
+    for (const IconFile& icon : icons)
+        ok = save(dir + "/" + icon.name, encodePng(icon.image)) && ok;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: artgen <outdir> [<icondir>]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: artgen <outdir> [<icondir> [<webicondir>]]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -39,14 +49,11 @@ int main(int argc, char** argv)
     ok = save(out + "/img/title.png", encodePng(makeTitle())) && ok;
     for (const SoundFile& sound : makeSounds())
         ok = save(out + "/snd/" + sound.name, encodeWav(sound.samples)) && ok;
-    // The desktop icons live with the packaging files, away from the data the game reads.
-    if (argc == 3) {
-        const std::string icons = argv[2];
-        std::filesystem::create_directories(icons, error);
-        for (const IconFile& icon : makeIcons(makeSprites())) {
-            std::string name = "/morbleck-" + std::to_string(icon.size) + ".png";
-            ok = save(icons + name, encodePng(icon.image)) && ok;
-        }
-    }
+    // The desktop icons live with the packaging files, and the web page's with the page,
+    // away from the data the game reads.
+    if (argc >= 3)
+        ok = saveIcons(argv[2], makeIcons(makeSprites())) && ok;
+    if (argc >= 4)
+        ok = saveIcons(argv[3], makeWebIcons(makeSprites())) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,112 @@
+// What the offline and release tests share: Chromium's own installability check, the manifest's
+// icons, the service worker's hold on the page, and a reload with the network cut that must
+// start the game and play it.
+import assert from 'node:assert/strict';
+
+import { holdKeyUntil, kPollMs, waitFor } from './browser.mjs';
+import { Picture, canvasPicture, missingFromPlayField } from './screen.mjs';
+
+const kStartTimeoutMs = 15000;
+
+// What Chromium says stands between the page and installing it: [] when nothing does.
+export async function installabilityErrors(page) {
+  const session = await page.createCDPSession();
+  try {
+    const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+    return installabilityErrors.map((error) => error.errorId);
+  } finally {
+    await session.detach();
+  }
+}
+
+// The manifest that Chromium read for the page, parsed, with the address it came from.
+export async function appManifest(page) {
+  const session = await page.createCDPSession();
+  try {
+    const { url, data, errors } = await session.send('Page.getAppManifest');
+    assert.deepEqual(errors, [], `Chromium's complaints about ${url}`);
+    return { url, manifest: JSON.parse(data) };
+  } finally {
+    await session.detach();
+  }
+}
+
+// Checks that the manifest names a plain and a maskable icon of 192 and 512 px, and that each
+// icon it names is served as a PNG of the size it gives.
+export async function checkManifestIcons(page) {
+  const { url, manifest } = await appManifest(page);
+  for (const size of ['192x192', '512x512']) {
+    for (const purpose of ['any', 'maskable']) {
+      assert.ok(manifest.icons.some((icon) => icon.sizes === size && icon.purpose === purpose),
+                `the manifest names no ${purpose} icon of ${size}`);
+    }
+  }
+  for (const icon of manifest.icons) {
+    const response = await fetch(new URL(icon.src, url));
+    assert.equal(response.status, 200, `${icon.src}`);
+    const picture = Picture.fromPng(Buffer.from(await response.arrayBuffer()));
+    assert.equal(`${picture.width}x${picture.height}`, icon.sizes, `${icon.src}`);
+  }
+  return manifest;
+}
+
+// Resolves once the page's loading overlay is gone: the game runs.
+export async function waitForGame(page, problems) {
+  try {
+    await page.waitForFunction(() => document.getElementById('loading').hidden,
+                               { timeout: kStartTimeoutMs, polling: kPollMs });
+  } catch (error) {
+    throw new Error(`the game did not start within ${kStartTimeoutMs} ms: ` +
+                    `${problems.join('; ') || error.message}`);
+  }
+}
+
+// Reloads `page` until a service worker controls it (the first load only installs one).
+export async function reloadUntilControlled(page, problems) {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload();
+  await waitForGame(page, problems);
+  return page.evaluate(() => navigator.serviceWorker.controller !== null);
+}
+
+// Space until the play field is up: the game plays.
+export async function checkPlays(page) {
+  let missing = [];
+  const started = await holdKeyUntil(page, 'Space', async () => {
+    missing = missingFromPlayField(await canvasPicture(page));
+    return missing.length === 0;
+  });
+  assert.ok(started, `Space did not start a game; missing from the play field: ${missing}`);
+}
+
+// With the network cut, a reload of `page` (already controlled by the worker) starts the game
+// from the worker's files alone, and it plays. The network is back afterwards.
+export async function checkPlaysOffline(page, problems) {
+  const fromNetwork = [];
+  const onResponse = (response) => {
+    if (!response.fromServiceWorker() && !/^(data|blob):/.test(response.url())) {
+      fromNetwork.push(response.url());
+    }
+  };
+  page.on('response', onResponse);
+  await page.setOfflineMode(true);
+  try {
+    await page.reload();
+    await waitForGame(page, problems);
+    await checkPlays(page);
+  } finally {
+    await page.setOfflineMode(false);
+    page.off('response', onResponse);
+  }
+  assert.deepEqual(fromNetwork, [], 'offline, these came from elsewhere than the worker');
+}
+
+// The names of the page's origin's caches, once `condition(names)` holds (or the last seen).
+export async function cacheNames(page, condition = () => true, timeoutMs = 20000) {
+  let names = [];
+  await waitFor(async () => {
+    names = await page.evaluate(() => caches.keys());
+    return condition(names);
+  }, timeoutMs);
+  return names;
+}

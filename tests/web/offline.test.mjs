@@ -1,0 +1,172 @@
+// The page as an installable app that plays offline, in Debian's headless Chromium: Chromium
+// finds nothing against installing it, its manifest names icons that exist, its service worker
+// controls it after a reload, a reload with the network cut plays, and a second build with other
+// data takes over at the load after it is served, leaving no cache of the first.
+//
+// Environment (set by CTest, see WebTests.cmake):
+//   MORBLECK_WEB_PAGE_DIR  the built page: morbleck.html, .js, .wasm, .data and the files below
+//   MORBLECK_CHROMIUM      the browser (default /usr/bin/chromium)
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { launchChromium, requiredDirectory, serve, watchProblems } from './browser.mjs';
+import {
+  cacheNames,
+  checkManifestIcons,
+  checkPlays,
+  checkPlaysOffline,
+  installabilityErrors,
+  reloadUntilControlled,
+  waitForGame,
+} from './offline.mjs';
+
+const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
+const webSourceDir = fileURLToPath(new URL('../../web', import.meta.url));
+// What a static host is given of a build.
+const kShippedFiles = ['morbleck.html', 'index.html', 'morbleck.js', 'morbleck.wasm',
+                       'morbleck.data', 'manifest.webmanifest', 'service-worker.js', 'icons'];
+
+let workDir;
+let siteDir;
+let server;
+let base;
+let closeChromium;
+let page;
+const problems = [];
+
+function copyBuild(from, to) {
+  fs.mkdirSync(to, { recursive: true });
+  for (const name of kShippedFiles) {
+    fs.cpSync(path.join(from, name), path.join(to, name), { recursive: true });
+  }
+}
+
+function buildId(dir) {
+  const worker = fs.readFileSync(path.join(dir, 'service-worker.js'), 'utf8');
+  return worker.match(/kBuildId = '([0-9a-f]+)'/)[1];
+}
+
+const sha256 = (file) => crypto.createHash('sha256').update(fs.readFileSync(file)).digest('hex');
+
+// The build of the same sources with other bytes in one sound, made as the build makes a page:
+// the data changed, then the steps that follow the link (PackageId.cmake, OfflinePage.cmake).
+function makeSecondBuild(dir) {
+  copyBuild(pageDir, dir);
+  const script = fs.readFileSync(path.join(dir, 'morbleck.js'), 'utf8');
+  const entry = script.match(/"filename":"\/data\/snd\/shoot\.wav","start":(\d+),"end":(\d+)/);
+  assert.ok(entry, 'shoot.wav is not in the data package\'s table');
+  const data = fs.readFileSync(path.join(dir, 'morbleck.data'));
+  // Samples past the WAV's header, each made a little louder: still a valid sound.
+  for (let i = Number(entry[1]) + 100; i < Number(entry[2]) - 1; i += 2) {
+    data.writeInt16LE(Math.max(-32768, Math.min(32767, data.readInt16LE(i) + 1)), i);
+  }
+  fs.writeFileSync(path.join(dir, 'morbleck.data'), data);
+  execFileSync('cmake', [`-DSCRIPT=${dir}/morbleck.js`, `-DDATA=${dir}/morbleck.data`,
+                         '-P', path.join(webSourceDir, 'PackageId.cmake')]);
+  execFileSync('cmake', [`-DPAGE_DIR=${dir}`, `-DWEB_DIR=${webSourceDir}`,
+                         '-P', path.join(webSourceDir, 'OfflinePage.cmake')]);
+}
+
+// The SHA-256 of each data package the page downloads, in window.morbleckTest.dataHashes.
+function recordDataHashes() {
+  window.morbleckTest = { dataHashes: [] };
+  const open = XMLHttpRequest.prototype.open;
+  XMLHttpRequest.prototype.open = function (method, url, ...rest) {
+    if (String(url).endsWith('.data')) {
+      this.addEventListener('load', () => {
+        crypto.subtle.digest('SHA-256', this.response).then((digest) => {
+          window.morbleckTest.dataHashes.push(
+            Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join(''));
+        });
+      });
+    }
+    return open.call(this, method, url, ...rest);
+  };
+}
+
+async function dataHashes() {
+  await page.waitForFunction(() => window.morbleckTest.dataHashes.length > 0, { timeout: 5000 });
+  return page.evaluate(() => window.morbleckTest.dataHashes);
+}
+
+before(async () => {
+  workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'morbleck-offline-'));
+  // In a sub-folder, as game portals serve it.
+  siteDir = path.join(workDir, 'site', 'games', 'morbleck');
+  copyBuild(pageDir, siteDir);
+  ({ child: server, base } = await serve(path.join(workDir, 'site')));
+  let browser;
+  ({ browser, close: closeChromium } = await launchChromium());
+  page = await browser.newPage();
+  watchProblems(page, problems);
+  await page.evaluateOnNewDocument(recordDataHashes);
+  await page.goto(`${base}games/morbleck/`);
+  await waitForGame(page, problems);
+});
+
+after(async () => {
+  if (closeChromium) {
+    await closeChromium();
+  }
+  if (server) {
+    server.kill();
+  }
+  if (workDir) {
+    fs.rmSync(workDir, { recursive: true, force: true });
+  }
+});
+
+test('installable: Chromium finds no error, and the manifest\'s icons exist at their sizes',
+     async () => {
+  assert.deepEqual(await installabilityErrors(page), []);
+  const manifest = await checkManifestIcons(page);
+  assert.equal(manifest.display, 'fullscreen');
+  assert.equal(manifest.orientation, 'landscape');
+  const favicon = await page.$eval('link[rel=icon]', (link) => link.href);
+  assert.equal((await fetch(favicon)).status, 200, favicon);
+  assert.deepEqual(problems, []);
+});
+
+test('after a reload, the service worker controls the page', async () => {
+  assert.ok(await reloadUntilControlled(page, problems), 'no service worker controls the page');
+  assert.deepEqual(await cacheNames(page), [`morbleck ${base}games/morbleck/ ${buildId(siteDir)}`]);
+  assert.deepEqual(problems, []);
+});
+
+test('with the network cut, a reload starts the game from the worker\'s files, and it plays',
+     async () => {
+  await checkPlaysOffline(page, problems);
+  assert.deepEqual(problems, []);
+});
+
+test('a second build with other data: the load after it is served takes it over, and the ' +
+     'next plays it with no cache of the first left', async () => {
+  const firstId = buildId(siteDir);
+  const next = path.join(workDir, 'next');
+  makeSecondBuild(next);
+  const nextId = buildId(next);
+  assert.notEqual(nextId, firstId);
+  copyBuild(next, siteDir);
+
+  // This load still runs the first build, all of it, while the second is fetched behind it.
+  // Chromium holds that fetch back while a game runs (for up to a minute here), and lets it go
+  // once the game has ended, as a player's Escape ends it.
+  await page.reload();
+  await waitForGame(page, problems);
+  assert.deepEqual(await dataHashes(), [sha256(path.join(pageDir, 'morbleck.data'))]);
+  await page.keyboard.press('Escape');
+  const names = await cacheNames(page, (found) => found.length === 1 && found[0].endsWith(nextId));
+  assert.deepEqual(names, [`morbleck ${base}games/morbleck/ ${nextId}`]);
+
+  await page.reload();
+  await waitForGame(page, problems);
+  assert.deepEqual(await dataHashes(), [sha256(path.join(next, 'morbleck.data'))]);
+  await checkPlays(page);
+  assert.deepEqual(problems, []);
+});
