@@ -14,6 +14,8 @@ TEST_PACKAGES=(
   dpkg-dev lintian desktop-file-utils appstream mandoc
   # The loudness of the recorded games: ffmpeg's EBU R128 meter.
   ffmpeg
+  # A real window manager for the App's window tests (focus and full screen as players get them).
+  openbox
 )
 
 # The display tests' second run, on sdl12-compat: the SDL 2 that it is built on. The compat

@@ -13,17 +13,12 @@ const int kWindowWidth = 640;
 const int kWindowHeight = 480;
 const char* const kCaption = "Morbleck";
 const int32_t kRenderQueueCapacity = 1024;
-// Our own mode change re-creates the window, and SDL may report a loss of the focus and its
-// return around it, in the drain of the change or a little later. A loss taken back within
-// this many drains, counting the drain of the change, is the change's own.
-const int kModeChangeDrains = 3;
 
 } // namespace
 
 App::App()
     : window(kWindowWidth, kWindowHeight, kCaption), scenes(), input(),
-      renderQueue(kRenderQueueCapacity), running(true), lastTicks(0), elapsed(0), gamepad(),
-      returnHeldForToggle(false), focusLossPending(false), modeChangeDrains(0)
+      renderQueue(kRenderQueueCapacity), running(true), lastTicks(0), elapsed(0), rules(), gamepad()
 {
 #ifdef __EMSCRIPTEN__
     // The browser's SDL has only the later name; its table is indexed by key code all the same.
@@ -44,21 +39,18 @@ App::~App()
 
 bool App::step()
 {
-    gamepad.poll();
+    gamepad.poll(rules);
     while (SDL_PollEvent(&event) != 0) {
         handleEvent();
     }
-    settleFocusLoss();
-    // The Return of Alt+Enter belongs to the toggle and must not also start a game or leave
-    // the game-over screen. SDL marks held keys pressed again when the new window gets the
-    // focus, so it stays consumed until it is let go.
-    if (returnHeldForToggle) {
-        input.keys[SDLK_RETURN] = 0;
+    rules.takeUpKeyboard(input.keys, SDL_GetTicks());
+    if (rules.focusLossDue(SDL_GetTicks())) {
+        scenes.focusLost();
     }
     elapsed = paceFrame(lastTicks, window.swapControl);
-    gamepad.lay(input.keys);
+    rules.lay(input.keys);
     scenes.update(input, elapsed);
-    gamepad.lift(input.keys);
+    rules.lift(input.keys);
     scenes.draw(renderQueue);
     window.render(renderQueue);
     return running;
@@ -66,12 +58,16 @@ bool App::step()
 
 void App::handleEvent()
 {
-    if (returnHeldForToggle && event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_RETURN) {
-        // The mode change can leave Return marked held after its release; it is not.
-        input.keys[SDLK_RETURN] = 0;
-        returnHeldForToggle = false;
+    const Uint32 now = SDL_GetTicks();
+    // A repeat, or a key that our mode change reports again, reaches nothing further: it would
+    // switch the mode again.
+    if (event.type == SDL_KEYDOWN && !rules.keyDown(event.key.keysym.sym)) {
+        return;
     }
-    gamepad.handleEvent(event);
+    if (event.type == SDL_KEYUP) {
+        rules.keyUp(event.key.keysym.sym);
+    }
+    gamepad.handleEvent(event, rules);
     switch (::handleEvent(event, input)) {
     case InputAction::Quit:
         running = false;
@@ -80,29 +76,15 @@ void App::handleEvent()
         // The cursor is hidden exactly while the game is full screen.
         SDL_ShowCursor(SDL_ShowCursor(SDL_QUERY) ^ 1);
         window.toggleFullscreen();
-        returnHeldForToggle = true;
-        modeChangeDrains = kModeChangeDrains;
+        rules.modeChanged(SDL_GetTicks());
         break;
     case InputAction::FocusLost:
-        focusLossPending = true;
+        rules.focusLost();
         break;
     case InputAction::FocusGained:
-        if (modeChangeDrains > 0) {
-            focusLossPending = false;
-        }
+        rules.focusGained(now);
         break;
     case InputAction::None:
         break;
-    }
-}
-
-void App::settleFocusLoss()
-{
-    if (modeChangeDrains > 0) {
-        --modeChangeDrains;
-    }
-    if (focusLossPending && modeChangeDrains == 0) {
-        focusLossPending = false;
-        scenes.focusLost();
     }
 }

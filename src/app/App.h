@@ -3,6 +3,7 @@
 
 #include "app/Gamepad.h"
 #include "app/InputState.h"
+#include "app/PressRules.h"
 #include "app/SceneStack.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Window.h"
@@ -28,19 +29,10 @@ public:
     SDL_Event event;
     Uint32 lastTicks;
     Uint32 elapsed;
-    // Holds keys of its own, laid over SDL's key table only while the scenes update.
+    // What the keyboard and the pads hold, laid over SDL's key table while the scenes update.
+    PressRules rules;
     Gamepad gamepad;
 
 private:
     void handleEvent();
-    // Passes a lost focus on to the scenes at the end of the drain, unless it belongs to our
-    // own mode change.
-    void settleFocusLoss();
-
-    // True from an Alt+Enter press until its Return is released.
-    bool returnHeldForToggle;
-    // A loss of the focus heard and not yet passed on.
-    bool focusLossPending;
-    // Drains left, after a mode change, in which a returning focus takes back a loss.
-    int modeChangeDrains;
 };

@@ -1,6 +1,8 @@
 // The gamepad's numberings and how its buttons, hat and stick hold keys.
 #include "app/Gamepad.h"
 
+#include "app/PressRules.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -57,7 +59,11 @@ const int kStickAxis = 0;
 const int kStickDeadZone = 9830;
 const SDLKey kStickKeys[] = {SDLK_LEFT, SDLK_UNKNOWN, SDLK_RIGHT};
 
-const int kMaxButtons = 32;
+// The controls of a pad, as the press rules tell them apart: buttons by number, then the hat's
+// directions, then the stick's sides.
+const int kMaxButtons = 64;
+const int kHatControl = 64;
+const int kStickControl = 96;
 
 // The browser's pads all come in its standard mapping, whatever their names.
 #ifdef __EMSCRIPTEN__
@@ -91,15 +97,35 @@ Gamepad::Gamepad() : initialised(false), reported(false)
     takeUpNew();
 }
 
-void Gamepad::poll()
+void Gamepad::poll(PressRules& rules)
 {
     if (!initialised) {
         return;
     }
+    dropVanished(rules);
     takeUpNew();
 #ifdef __EMSCRIPTEN__
     // The browser's SDL turns the Gamepad API's state into events only when asked.
     SDL_JoystickUpdate();
+#endif
+}
+
+void Gamepad::dropVanished(PressRules& rules)
+{
+#ifdef __EMSCRIPTEN__
+    // The browser's SDL sends nothing for a pad that is gone: its slot is empty, it reports no
+    // buttons, and while it stays open, SDL stops reading every pad listed after it.
+    for (size_t index = 0; index < pads.size(); ++index) {
+        Pad& gone = pads[index];
+        if (gone.joystick != nullptr && SDL_JoystickNumButtons(gone.joystick) == 0) {
+            rules.releaseDevice(int(index) + 1);
+            SDL_JoystickClose(gone.joystick);
+            gone.joystick = nullptr;
+        }
+    }
+#else
+    // SDL 1.2 keeps a pad's slot; sdl12-compat lets go of an unplugged pad's buttons itself.
+    (void)rules;
 #endif
 }
 
@@ -132,25 +158,25 @@ void Gamepad::open(int index)
 Gamepad::Pad& Gamepad::pad(int index)
 {
     while (int(pads.size()) <= index) {
-        pads.push_back(Pad{nullptr, numberingFor(nullptr), false, 0, SDL_HAT_CENTERED, 0});
+        pads.push_back(Pad{nullptr, numberingFor(nullptr), false});
     }
     return pads[size_t(index)];
 }
 
-void Gamepad::handleEvent(const SDL_Event& event)
+void Gamepad::handleEvent(const SDL_Event& event, PressRules& rules)
 {
     switch (event.type) {
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
-        setButton(pad(event.jbutton.which), event.jbutton.button,
-                  event.jbutton.state == SDL_PRESSED);
+        setButton(event.jbutton.which, event.jbutton.button, event.jbutton.state == SDL_PRESSED,
+                  rules);
         break;
     case SDL_JOYHATMOTION:
-        setHat(pad(event.jhat.which), event.jhat.value);
+        setHat(event.jhat.which, event.jhat.value, rules);
         break;
     case SDL_JOYAXISMOTION:
         if (event.jaxis.axis == kStickAxis) {
-            setStick(pad(event.jaxis.which), event.jaxis.value);
+            setStick(event.jaxis.which, event.jaxis.value, rules);
         }
         break;
     default:
@@ -158,83 +184,49 @@ void Gamepad::handleEvent(const SDL_Event& event)
     }
 }
 
-void Gamepad::lay(Uint8* table)
-{
-    keys.lay(table);
-}
-
-void Gamepad::lift(Uint8* table)
-{
-    keys.lift(table);
-    for (const Pad& held : pads) {
-        for (int row = 0; row < held.numbering->buttonCount; ++row) {
-            const ButtonKey& mapping = held.numbering->buttons[row];
-            if ((held.buttons & (Uint32(1) << mapping.button)) != 0 && !keys.pending(mapping.key)) {
-                consumeButton(*held.numbering, mapping.button);
-            }
-        }
-    }
-}
-
-void Gamepad::consumeButton(const GamepadNumbering& numbering, int button)
-{
-    for (int row = 0; row < numbering.buttonCount; ++row) {
-        if (numbering.buttons[row].button == button) {
-            keys.consume(numbering.buttons[row].key);
-        }
-    }
-}
-
-void Gamepad::setButton(Pad& pad, int button, bool pressed)
+// Each pad is a device of its own to the press rules: device 0 is the keyboard.
+void Gamepad::setButton(int index, int button, bool pressed, PressRules& rules)
 {
     if (button >= kMaxButtons) {
         return;
     }
-    const Uint32 bit = Uint32(1) << button;
-    if (((pad.buttons & bit) != 0) == pressed) {
-        return;
-    }
-    pad.buttons ^= bit;
-    for (int row = 0; row < pad.numbering->buttonCount; ++row) {
-        const ButtonKey& mapping = pad.numbering->buttons[row];
+    const GamepadNumbering& numbering = *pad(index).numbering;
+    for (int row = 0; row < numbering.buttonCount; ++row) {
+        const ButtonKey& mapping = numbering.buttons[row];
         if (mapping.button != button) {
             continue;
         }
         if (pressed) {
-            keys.press(mapping.key);
+            rules.press(index + 1, button, mapping.key);
         } else {
-            keys.release(mapping.key);
+            rules.release(index + 1, button, mapping.key);
         }
     }
 }
 
-void Gamepad::setHat(Pad& pad, Uint8 hat)
+void Gamepad::setHat(int index, Uint8 hat, PressRules& rules)
 {
     for (const HatKey& mapping : kHatKeys) {
-        const bool was = (pad.hat & mapping.direction) != 0;
-        const bool is = (hat & mapping.direction) != 0;
-        if (is && !was) {
-            keys.press(mapping.key);
-        } else if (was && !is) {
-            keys.release(mapping.key);
+        const int control = kHatControl + mapping.direction;
+        if ((hat & mapping.direction) != 0) {
+            rules.press(index + 1, control, mapping.key);
+        } else {
+            rules.release(index + 1, control, mapping.key);
         }
     }
-    pad.hat = hat;
 }
 
-void Gamepad::setStick(Pad& pad, Sint16 value)
+void Gamepad::setStick(int index, Sint16 value, PressRules& rules)
 {
     const int side = value < -kStickDeadZone ? -1 : value > kStickDeadZone ? 1 : 0;
-    if (side == pad.stick) {
-        return;
+    for (int held = -1; held <= 1; held += 2) {
+        const int control = kStickControl + held + 1;
+        if (held == side) {
+            rules.press(index + 1, control, kStickKeys[held + 1]);
+        } else {
+            rules.release(index + 1, control, kStickKeys[held + 1]);
+        }
     }
-    if (pad.stick != 0) {
-        keys.release(kStickKeys[pad.stick + 1]);
-    }
-    if (side != 0) {
-        keys.press(kStickKeys[side + 1]);
-    }
-    pad.stick = side;
 }
 
 void Gamepad::report(const char* what)

@@ -1,17 +1,16 @@
 // Gamepads through SDL 1.2's joystick API, translated into the keys the scenes read.
 #pragma once
 
-#include "app/HeldKeys.h"
-
 #include <SDL.h>
 
 #include <vector>
 
 struct GamepadNumbering;
+class PressRules;
 
 // Opens every joystick present at the start, and in the browser those that appear later (a
 // browser reports a gamepad only after its first button press). Its buttons, hat and stick
-// hold keys in `keys`, laid over SDL's key table for the scenes' update.
+// press and release keys through the press rules, each pad as a device of its own.
 // SDL_Quit closes the joysticks; nothing here outlives it.
 class Gamepad {
 public:
@@ -19,16 +18,10 @@ public:
     Gamepad(const Gamepad&) = delete;
     Gamepad& operator=(const Gamepad&) = delete;
 
-    // Once a frame, before the events are drained.
-    void poll();
-    void handleEvent(const SDL_Event& event);
-    // Around the scenes' update: see HeldKeys. A button is pressed once, whichever of its keys
-    // a scene takes the press as: the Start that leaves the title as Return does not go on to
-    // pause the game it started.
-    void lay(Uint8* table);
-    void lift(Uint8* table);
-
-    HeldKeys keys;
+    // Once a frame, before the events are drained. In the browser a pad whose slot has
+    // emptied lets go of what it held and is closed, so that the pads after it go on working.
+    void poll(PressRules& rules);
+    void handleEvent(const SDL_Event& event, PressRules& rules);
 
 private:
     struct Pad {
@@ -36,19 +29,15 @@ private:
         const GamepadNumbering* numbering;
         // Set when opening failed and is not to be tried again.
         bool failed;
-        Uint32 buttons;
-        Uint8 hat;
-        // -1, 0 or 1: the stick's side beyond the dead zone.
-        int stick;
     };
 
     void takeUpNew();
+    void dropVanished(PressRules& rules);
     void open(int index);
     Pad& pad(int index);
-    void setButton(Pad& pad, int button, bool pressed);
-    void consumeButton(const GamepadNumbering& numbering, int button);
-    void setHat(Pad& pad, Uint8 hat);
-    void setStick(Pad& pad, Sint16 value);
+    void setButton(int index, int button, bool pressed, PressRules& rules);
+    void setHat(int index, Uint8 hat, PressRules& rules);
+    void setStick(int index, Sint16 value, PressRules& rules);
     // At most one line on standard error in a whole run.
     void report(const char* what);
 

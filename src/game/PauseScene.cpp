@@ -1,18 +1,13 @@
 // The pause screen: a shade over the game, "PAUSED" and how to go on.
 #include "game/PauseScene.h"
 
+#include "app/GameKeys.h"
 #include "app/InputState.h"
 #include "app/SceneStack.h"
 #include "audio/Sound.h"
 #include "gfx/RenderQueue.h"
 
 namespace {
-
-// The keys that the scenes read. One pressed during the pause must not fire, move or leave a
-// screen once the game goes on.
-const int kHeldKeys[PauseScene::kHeldKeyCount] = {
-    SDLK_SPACE, SDLK_RETURN, SDLK_LEFT, SDLK_RIGHT, SDLK_LSHIFT,
-};
 
 // The shade is the font's cell for code 127: black, partly see-through.
 const char* const kFontImage = "font.png";
@@ -44,23 +39,26 @@ PauseScene::PauseScene(SceneStack& stack, const InputState& input)
       hint(kHintX, kHintY, kHintGlyphSize, kHintGlyphSize, "P to play on")
 {
     shade.setFrame(kShadeColumn, kShadeRow);
-    for (int i = 0; i < kHeldKeyCount; ++i) {
-        heldAcross[i] = input.keys[kHeldKeys[i]] != 0;
+    for (int i = 0; i < kGameKeyCount; ++i) {
+        heldAcross[i] = input.keys[kGameKeys[i]] != 0;
     }
     pauseSounds();
 }
 
 void PauseScene::update(InputState& input, Uint32)
 {
-    for (int i = 0; i < kHeldKeyCount; ++i) {
-        Uint8& key = input.keys[kHeldKeys[i]];
+    const bool goOn = pauseKeys.pressed(input);
+    // A key pressed during the pause must not fire, move or leave a screen once the game goes
+    // on; one held since before it still counts.
+    for (int i = 0; i < kGameKeyCount; ++i) {
+        Uint8& key = input.keys[kGameKeys[i]];
         if (key == 0) {
             heldAcross[i] = false;
         } else if (!heldAcross[i]) {
             key = 0;
         }
     }
-    if (pauseKeys.pressed(input)) {
+    if (goOn) {
         resumeSounds();
         stack.pop(1);
     }

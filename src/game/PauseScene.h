@@ -1,6 +1,7 @@
 // The pause screen: the game beneath it stands still, dimmed, until P or Pause goes on.
 #pragma once
 
+#include "app/GameKeys.h"
 #include "app/Scene.h"
 #include "game/PauseKeys.h"
 #include "gfx/Quad.h"
@@ -14,8 +15,6 @@ class SceneStack;
 // it is from construction until the player goes on.
 class PauseScene final : public Scene {
 public:
-    static const int kHeldKeyCount = 5;
-
     PauseScene(SceneStack& stack, const InputState& input);
     PauseScene(const PauseScene&) = delete;
     PauseScene& operator=(const PauseScene&) = delete;
@@ -29,7 +28,7 @@ public:
     TextLabel banner;
     TextLabel hint;
     PauseKeys pauseKeys;
-    // Per key of the game: down since before the pause and not let go since. Only such a key
-    // still counts after going on.
-    bool heldAcross[kHeldKeyCount];
+    // Per game key (kGameKeys): down since before the pause and not let go since. Only such a
+    // key still counts after going on.
+    bool heldAcross[kGameKeyCount];
 };

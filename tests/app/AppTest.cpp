@@ -224,12 +224,19 @@ TEST(App, ALostFocusReachesTheTopSceneUnlessOurModeChangeTakesItBack)
         int notices = 0;
         app.scenes.push(new FocusRecorder(notices));
         ASSERT_TRUE(app.step()) << c.what;
+        bool switched = false;
         for (const auto& drain : c.drains) {
             for (const SDL_Event& event : drain) {
                 if (event.type != 0) {
                     pushEvent(event);
+                    switched = switched || event.type == SDL_KEYDOWN;
                 }
             }
+            ASSERT_TRUE(app.step()) << c.what;
+        }
+        // A loss heard within the mode change's time is passed on only once that time is up.
+        const Uint32 start = SDL_GetTicks();
+        while (switched && SDL_GetTicks() - start <= PressRules::kModeChangeMs) {
             ASSERT_TRUE(app.step()) << c.what;
         }
         EXPECT_EQ(notices, c.notices) << c.what;

@@ -19,6 +19,7 @@
 namespace {
 
 const Uint32 kKeyDeliveryMs = 2000;
+const Uint32 kFocusSettleMs = 300;
 // The cannon's speeds in units per millisecond, as the play scene has them.
 const float kCannonSpeed = 0.2f;
 const float kCannonSlowSpeed = 0.09090909f;
@@ -132,8 +133,8 @@ TEST_F(GamepadAppTest, SouthOrStartLeaveTheTitleWithoutFiring)
             // The press that started the game was used up by the title, with every key the
             // button stands for: Start's Pause is not left to pause the new game.
             EXPECT_TRUE(play()->shots.empty()) << c.what;
-            EXPECT_FALSE(app->gamepad.keys.pending(SDLK_PAUSE)) << c.what;
-            EXPECT_FALSE(app->gamepad.keys.pending(SDLK_SPACE)) << c.what;
+            EXPECT_FALSE(app->rules.pending(SDLK_PAUSE)) << c.what;
+            EXPECT_FALSE(app->rules.pending(SDLK_SPACE)) << c.what;
         }
         push(joyButtonEvent(c.button, false));
         steps(1);
@@ -223,6 +224,12 @@ protected:
     {
         GamepadAppTest::SetUp();
         ASSERT_EQ(RealWindowDriver::attachToGame(x), "");
+        // Taking the focus may come as a loss and a return, which let go of what the pad holds:
+        // the pad's presses come after them.
+        const Uint32 start = SDL_GetTicks();
+        while (SDL_GetTicks() - start < kFocusSettleMs) {
+            app->step();
+        }
     }
 
     // Steps until the keyboard's own entry in the key table (what is left between frames)

@@ -5,6 +5,7 @@
 
 #include "support/XSession.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdlib>
@@ -51,6 +52,45 @@ std::string RealWindowDriver::attach(const std::string& caption)
     XAutoRepeatOff(display);
     XCloseDisplay(display);
     return "";
+}
+
+bool RealWindowDriver::windowManagerRunning()
+{
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (display == nullptr) {
+        return false;
+    }
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    bool running = false;
+    if (check != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                               &type, &format, &count, &after, &data) == Success) {
+            running = count == 1;
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+    }
+    XCloseDisplay(display);
+    return running;
+}
+
+void RealWindowDriver::focusOtherWindow()
+{
+    if (otherWindow == 0) {
+        otherWindow = session->openOtherWindow();
+    }
+    session->focus(otherWindow);
+}
+
+void RealWindowDriver::focusGame()
+{
+    session->focus(window);
 }
 
 void RealWindowDriver::keyDown(const std::string& keysymName)

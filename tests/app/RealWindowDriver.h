@@ -25,6 +25,11 @@ public:
     // Finds the viewable window with this caption, gives it the keyboard (there is no window
     // manager to do it) and switches the server's key repeat off; empty on success, else why not.
     std::string attach(const std::string& caption);
+    // Whether a window manager has announced itself on the screen's root window.
+    bool windowManagerRunning();
+    // A small window of the test's own takes the focus, and the game's window takes it back.
+    void focusOtherWindow();
+    void focusGame();
     // Real key events through XTest, by X key name ("space", "Left", "Shift_L").
     void keyDown(const std::string& keysymName);
     void keyUp(const std::string& keysymName);
@@ -37,4 +42,5 @@ private:
     std::unique_ptr<XSession> session;
     std::string displayName;
     unsigned long window = 0;
+    unsigned long otherWindow = 0;
 };

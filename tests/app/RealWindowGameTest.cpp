@@ -40,7 +40,7 @@ struct GameKey {
     SDLKey key;
     const char* keysym;
 };
-const GameKey kGameKeys[] = {
+const GameKey kPlayerKeys[] = {
     {SDLK_SPACE, "space"},    {SDLK_LEFT, "Left"},     {SDLK_RIGHT, "Right"},
     {SDLK_LSHIFT, "Shift_L"}, {SDLK_RETURN, "Return"},
 };
@@ -174,7 +174,7 @@ protected:
     bool sendKeys(const SyntheticInput& wanted)
     {
         bool changed[SDLK_LAST] = {};
-        for (const GameKey& k : kGameKeys) {
+        for (const GameKey& k : kPlayerKeys) {
             const bool down = wanted.held(k.key);
             if (down != held.held(k.key)) {
                 if (down) {
@@ -191,7 +191,7 @@ protected:
         for (;;) {
             SDL_PumpEvents();
             bool arrived = true;
-            for (const GameKey& k : kGameKeys) {
+            for (const GameKey& k : kPlayerKeys) {
                 if (changed[k.key] && (app->input.keys[k.key] != 0) != held.held(k.key)) {
                     arrived = false;
                 }

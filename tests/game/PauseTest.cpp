@@ -302,26 +302,6 @@ TEST_F(PauseTest, ALostFocusWhilePausedKeepsTheOnePause)
     EXPECT_FALSE(paused());
 }
 
-// The gamepad's Start is both Return and Pause: starting a game with it must not pause it.
-TEST(PauseOutsidePlay, StartOnTheTitleStartsAGameThatIsNotPaused)
-{
-    resetPatternCounters();
-    GameRunner game;
-    game.frame(kFrameMs);
-    game.keyboard.press(SDLK_RETURN);
-    game.keyboard.press(SDLK_PAUSE);
-    for (int i = 0; i < 5; ++i) {
-        game.frame(kFrameMs);
-    }
-    ASSERT_NE(game.play(), nullptr);
-    game.keyboard.releaseAll();
-    game.frame(kFrameMs);
-    game.keyboard.press(SDLK_PAUSE);
-    game.frame(kFrameMs);
-    game.frame(kFrameMs);
-    EXPECT_NE(dynamic_cast<PauseScene*>(game.top()), nullptr);
-}
-
 TEST(PauseOutsidePlay, TitleAndGameOverScreensDoNotPause)
 {
     resetPatternCounters();

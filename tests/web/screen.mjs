@@ -178,12 +178,14 @@ export function missingFromPlayField(picture) {
   return missing;
 }
 
-// Canvas y of the middle of a white shot in the cannon's column, or null if none is in flight.
-export function shotCentreY(picture) {
+// Runs of white in the cannon's starting column of a shot's length or longer (shots close
+// together run into one), from below the score label down to just above the cannon, each as
+// its canvas y and length.
+function shotColumnRuns(picture) {
   const left = kShotLogicalX * kScale - 1;
-  // From below the score label down to just above the cannon.
   const top = 26 * kScale;
   const bottom = 232 * kScale;
+  const runs = [];
   let runStart = -1;
   for (let y = top; y <= bottom; ++y) {
     const white = y < bottom && isWhite(picture.at(left, y)) && isWhite(picture.at(left + 1, y));
@@ -191,14 +193,26 @@ export function shotCentreY(picture) {
       runStart = y;
     }
     if (!white && runStart >= 0) {
-      const run = y - runStart;
-      if (run >= kShotMinRun && run <= kShotMaxRun) {
-        return runStart + run / 2;
+      if (y - runStart >= kShotMinRun) {
+        runs.push({ y: runStart, length: y - runStart });
       }
       runStart = -1;
     }
   }
-  return null;
+  return runs;
+}
+
+// Canvas y of the middle of a white shot in the cannon's column, or null if none is in flight.
+export function shotCentreY(picture) {
+  const shot = shotColumnRuns(picture).find((run) => run.length <= kShotMaxRun);
+  return shot ? shot.y + shot.length / 2 : null;
+}
+
+// Shots in flight in the cannon's starting column.
+export function shotsInFlight(picture) {
+  const kShotRun = (kShotMinRun + kShotMaxRun) / 2;
+  return shotColumnRuns(picture).reduce(
+    (shots, run) => shots + Math.max(1, Math.round(run.length / kShotRun)), 0);
 }
 
 // Canvas x of the middle of what is drawn on the cannon's row within 70 units of its start, or

@@ -207,3 +207,54 @@ async function checkHoldsStill(page) {
   assert.deepEqual({ touchAction: rules.touchAction, userSelect: rules.userSelect },
                    { touchAction: 'none', userSelect: 'none' });
 }
+
+// The keys the page sends the game, counted as they reach the canvas.
+function recordSentKeys() {
+  window.morbleckTest.sent = [];
+  document.addEventListener('keydown', (event) => {
+    if (event.target.id === 'canvas') {
+      window.morbleckTest.sent.push(event.code);
+    }
+  }, true);
+}
+
+test('a phone: a tap on the game stands for Return, fire holds Space alone, the page says so',
+     async () => {
+  const problems = [];
+  const phone = kPhones[0];
+  const page = await openGame(served.browser, served.pageUrl, problems, async (p) => {
+    await p.setViewport({ ...phone.viewport, deviceScaleFactor: kDevicePixelRatio,
+                          isMobile: true, hasTouch: true, isLandscape: true });
+    await p.evaluateOnNewDocument(recordSentKeys);
+  });
+  const sent = async () => page.evaluate(() => window.morbleckTest.sent.splice(0));
+  try {
+    assert.ok((await canvasShows(page, titlePictureShown, 5000)).met, 'no title screen');
+    const help = await page.evaluate(() => {
+      const element = document.getElementById('touch-help');
+      return { text: element.textContent, shown: element.getBoundingClientRect().height > 0 };
+    });
+    assert.ok(help.shown, 'the touch player\'s help is not shown');
+    assert.match(help.text, /[Tt]ap the game to start/);
+    assert.match(help.text, /goes on/);
+
+    await sent();
+    const centre = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    });
+    let finger = await page.touchscreen.touchStart(centre.x, centre.y);
+    const started = await canvasShows(page, (picture) => missingFromPlayField(picture).length === 0);
+    await finger.end();
+    assert.ok(started.met, 'a tap on the game did not start a game');
+    assert.deepEqual(await sent(), ['Enter'], 'what the tap on the game sent');
+
+    finger = await touch(page, 'Fire');
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await finger.end();
+    assert.deepEqual(await sent(), ['Space'], 'what fire held sent');
+  } finally {
+    await page.close();
+  }
+  assert.deepEqual(problems, []);
+});

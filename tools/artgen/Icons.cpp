@@ -99,14 +99,11 @@ std::vector<IconFile> makeWebIcons(const Image& sprites)
     Image picture = iconPicture(sprites);
     std::vector<IconFile> icons;
     for (const WebIcon& web : kWebIcons) {
-        std::string size = std::to_string(web.size);
-        if (web.maskable)
-            icons.push_back({"morbleck-maskable-" + size + ".png",
-                             scaledIcon(picture, web.size, safeSquare(web.size),
-                                        kMaskableBackground)});
-        else
-            icons.push_back({"morbleck-" + size + ".png",
-                             scaledIcon(picture, web.size, web.size, Rgba{})});
+        std::string kind = web.maskable ? "maskable-" : "";
+        int room = web.maskable ? safeSquare(web.size) : web.size;
+        Rgba background = web.maskable ? kMaskableBackground : Rgba{};
+        std::string name = "morbleck-" + kind + std::to_string(web.size) + ".png";
+        icons.push_back({name, scaledIcon(picture, web.size, room, background)});
     }
     return icons;
 }

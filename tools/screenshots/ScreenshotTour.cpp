@@ -31,8 +31,6 @@ const int kRainPattern = 5;
 const float kRainBeamY = 40;
 const float kSweepLineY = 110;
 
-const SDLKey kGameKeys[] = {SDLK_SPACE, SDLK_LEFT, SDLK_RIGHT, SDLK_LSHIFT, SDLK_RETURN};
-
 // A large cannon explosion away from the screen's sides and clear of any beam.
 bool cannonHitShowing(const PlayScene& play)
 {
