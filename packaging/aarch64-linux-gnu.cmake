@@ -42,7 +42,7 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} "${MORBLECK_ARM64_SYSROOT}")
 set(ENV{PKG_CONFIG_PATH} "")
 
 # The tests run under qemu-user, with the sysroot as the root for the programs' libraries.
-find_program(MORBLECK_QEMU_AARCH64 qemu-aarch64-static)
+find_program(MORBLECK_QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static)
 if(MORBLECK_QEMU_AARCH64)
   set(CMAKE_CROSSCOMPILING_EMULATOR "${MORBLECK_QEMU_AARCH64};-L;${MORBLECK_ARM64_SYSROOT}")
 endif()

@@ -39,8 +39,9 @@ WEB_TEST_PACKAGES=(
 RELEASE_PACKAGES=(
   git dpkg-dev zip unzip diffoscope-minimal
   # The arm64 build (packaging/aarch64-linux-gnu.cmake): Debian's cross compiler, and qemu-user
-  # to run its tests and its game here.
-  crossbuild-essential-arm64 qemu-user-static
+  # to run its tests and its game here (a fifth of the download of qemu-user-static, which
+  # serves as well where it is installed).
+  crossbuild-essential-arm64 qemu-user
 )
 
 install_missing() {

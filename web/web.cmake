@@ -34,6 +34,9 @@ target_link_options(morbleck PRIVATE
   -sASYNCIFY
   # The frame's wait for the display (src/app/FramePacing.cpp) returns to the browser.
   -sASYNCIFY_IMPORTS=waitForDisplayFrame
+  # Only the functions on a chain of direct calls to a wait (the frame loop's) are made able to
+  # unwind; calls through pointers never wait. A third smaller WebAssembly, and faster.
+  -sASYNCIFY_IGNORE_INDIRECT=1
   -sALLOW_MEMORY_GROWTH=1
   # The page learns of the end of the game through Module.onExit, which needs a real exit.
   -sEXIT_RUNTIME=1

@@ -51,7 +51,14 @@ Uint32 paceFrame(Uint32& lastTicks, int32_t swapControl, TickSource ticks, Sleep
     // Unsigned difference, so a wrap of the tick counter is harmless.
     Uint32 elapsed = ticks() - lastTicks;
     while (elapsed < minimum) {
+#ifdef __EMSCRIPTEN__
+        // Called directly: Asyncify unwinds only through direct calls to the waits (web.cmake),
+        // and the page's sleeper is always SDL_Delay.
+        static_cast<void>(sleep);
+        SDL_Delay(1);
+#else
         sleep(1);
+#endif
         elapsed = ticks() - lastTicks;
     }
     lastTicks += elapsed;

@@ -9,7 +9,7 @@
 set(MORBLECK_ARM64_SYSROOT ${PROJECT_SOURCE_DIR}/.cache/arm64-sysroot CACHE PATH
   "Debian's arm64 packages unpacked (unpack_arm64_sysroot in tools/packages.sh)")
 set(ARM64_TEST_BUILD ${PROJECT_BINARY_DIR}/arm64)
-find_program(MORBLECK_QEMU_AARCH64 qemu-aarch64-static)
+find_program(MORBLECK_QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static)
 
 add_test(NAME arm64_build
   COMMAND sh -c [[cmake -S "$1" -B "$2" --toolchain "$1/packaging/aarch64-linux-gnu.cmake" \
