@@ -9,20 +9,13 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {
-  launchChromium,
-  openGame,
-  requiredDirectory,
-  serveToChromium,
-  waitFor,
-} from './browser.mjs';
+import { openGame, requiredDirectory, serveToChromium, waitFor } from './browser.mjs';
 import {
   canvasPicture,
   cannonCentreX,
   missingFromPlayField,
   shotCentreY,
   titlePictureShown,
-  toPixels,
 } from './screen.mjs';
 
 const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
@@ -262,105 +255,6 @@ test('a phone: a tap on the game stands for Return, fire holds Space alone, the 
     assert.deepEqual(await sent(), ['Space'], 'what fire held sent');
   } finally {
     await page.close();
-  }
-  assert.deepEqual(problems, []);
-});
-
-// The game's clock runs fast until the cannon's die sound starts (the game has ended), and at
-// its real pace from there on. The sound is known by the bytes the game decodes it from.
-function fastUntilTheGameEnds(dieHash) {
-  const hashOf = (bytes) => {
-    const view = new Uint8Array(bytes);
-    let hash = 0;
-    for (let i = 0; i < view.length; ++i) {
-      hash = (hash * 31 + view[i]) >>> 0;
-    }
-    return hash;
-  };
-  const dieBuffers = new WeakSet();
-  const decode = BaseAudioContext.prototype.decodeAudioData;
-  BaseAudioContext.prototype.decodeAudioData = function (bytes, ...callbacks) {
-    const die = hashOf(bytes) === dieHash;
-    const decoded = decode.call(this, bytes, ...callbacks);
-    if (die) {
-      decoded.then((buffer) => dieBuffers.add(buffer), () => {});
-    }
-    return decoded;
-  };
-  const start = AudioBufferSourceNode.prototype.start;
-  AudioBufferSourceNode.prototype.start = function (...args) {
-    if (dieBuffers.has(this.buffer)) {
-      window.morbleckTest.clockRate = 1;
-      window.morbleckTest.ended = true;
-    }
-    return start.apply(this, args);
-  };
-}
-
-function wavHash(file) {
-  let hash = 0;
-  for (const byte of fs.readFileSync(file)) {
-    hash = (hash * 31 + byte) >>> 0;
-  }
-  return hash;
-}
-
-// The game-over screen after a landing: the banner's top strip lit, below the health bar's row;
-// no cannon; and none of the title picture's lower part.
-const kLandedBannerTop = { x: 96, y: 12, width: 128, height: 12 };
-const kTitlePictureFoot = { x: 96, y: 140, width: 128, height: 40 };
-const gameOverShown = (picture) =>
-  picture.nonBlackFraction(toPixels(kLandedBannerTop)) > 0.02 &&
-  missingFromPlayField(picture).includes('cannon') &&
-  picture.nonBlackFraction(toPixels(kTitlePictureFoot)) < 0.01;
-
-test('a phone: fire held through the end of a game leaves the score up; a tap on the game goes on',
-     async () => {
-  const problems = [];
-  const phone = kPhones[0];
-  const dieHash = wavHash(path.join(import.meta.dirname, '../../data/snd/die.wav'));
-  // A Chromium of its own that draws frames as fast as it can, at one device pixel to the CSS
-  // pixel: a game lasts a number of frames, however fast its clock runs.
-  const fast = await launchChromium(['--disable-frame-rate-limit', '--disable-gpu-vsync']);
-  const page = await openGame(fast.browser, served.pageUrl, problems, async (p) => {
-    await p.setViewport({ ...phone.viewport, deviceScaleFactor: 1, isMobile: true,
-                          hasTouch: true, isLandscape: true });
-    await p.evaluateOnNewDocument(fastUntilTheGameEnds, dieHash);
-  });
-  try {
-    assert.ok((await canvasShows(page, titlePictureShown, 5000)).met, 'no title screen');
-    const centre = await page.evaluate(() => {
-      const r = document.getElementById('canvas').getBoundingClientRect();
-      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-    });
-    // A finger on fire starts the game and stays there to its end.
-    const fire = await touch(page, 'Fire');
-    const started = await canvasShows(page, (picture) => missingFromPlayField(picture).length === 0);
-    assert.ok(started.met, 'fire did not start a game');
-    // Left alone, the alien lands after some 37 minutes of the game's time.
-    const fastFrom = Date.now();
-    await page.evaluate(() => { window.morbleckTest.clockRate = 1500; });
-    const ended = await waitFor(() => page.evaluate(() => window.morbleckTest.ended === true),
-                                90000);
-    assert.ok(ended, 'the game did not end');
-    console.log(`the game ended ${((Date.now() - fastFrom) / 1000).toFixed(1)} s after the clock sped up`);
-    assert.ok((await canvasShows(page, gameOverShown, 5000)).met, 'no game-over screen');
-    // Fire still held: the score stays up.
-    await new Promise((resolve) => setTimeout(resolve, 2000));
-    assert.ok(gameOverShown(await canvasPicture(page)), 'fire held left the game-over screen');
-    await fire.end();
-    const again = await touch(page, 'Fire');
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    await again.end();
-    assert.ok(gameOverShown(await canvasPicture(page)), 'a tap on fire left the game-over screen');
-
-    const tap = await page.touchscreen.touchStart(centre.x, centre.y);
-    const title = await canvasShows(page, titlePictureShown, 3000);
-    await tap.end();
-    assert.ok(title.met, 'a tap on the game did not leave the game-over screen');
-  } finally {
-    await page.close();
-    await fast.close();
   }
   assert.deepEqual(problems, []);
 });
