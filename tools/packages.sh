@@ -22,10 +22,11 @@ TEST_PACKAGES=(
 # library itself is unpacked from its package into the build folder, not installed.
 TEST_PACKAGES+=(libsdl2-2.0-0)
 
-# What building and serving the browser build need: Emscripten (which brings Node), Python for
+# What building and serving the browser build need: Emscripten (which brings Node), terser for
+# minifying its script, Python for
 # serving the page.
 WEB_PACKAGES=(
-  emscripten python3
+  emscripten python3 terser
 )
 
 # What the browser build's tests need on top: Debian's Chromium. npm comes with some builds of

@@ -9,6 +9,12 @@
 
 set(WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 get_filename_component(WEB_DATA_DIR "${WEB_DIR}/../data" ABSOLUTE)
+# The page's script is minified by terser after the link (Minify.cmake); without it the page
+# would be built otherwise, so its absence stops the build here.
+find_program(TERSER terser)
+if(NOT TERSER)
+  message(FATAL_ERROR "The browser build needs terser: apt-get install terser")
+endif()
 
 add_library(morbleck_core STATIC ${APP_SOURCES} ${GFX_SOURCES} ${AUDIO_SOURCES} ${GAME_SOURCES})
 target_include_directories(morbleck_core PUBLIC src)
@@ -40,7 +46,7 @@ target_link_options(morbleck PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   # The page learns of the end of the game through Module.onExit, which needs a real exit.
   -sEXIT_RUNTIME=1
-  # emcc 3.1.6 fails while minifying the page at -O1 and above.
+  # emcc 3.1.6 fails while minifying the page at -O1 and above; Minify.cmake does it instead.
   -sMINIFY_HTML=0
   # The game reads ./data/img and ./data/snd from the working directory, which is / here.
   # The plugins decode the PNG images in advance, as IMG_Load needs them.
@@ -56,13 +62,19 @@ set_property(TARGET morbleck APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html 
 # The files for installing and offline play are written after the link (OfflinePage.cmake).
 file(GLOB WEB_ICON_FILES CONFIGURE_DEPENDS ${WEB_DIR}/icons/*.png)
 set_property(TARGET morbleck APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/manifest.webmanifest
-  ${WEB_DIR}/service-worker.js ${WEB_DIR}/OfflinePage.cmake ${WEB_ICON_FILES})
+  ${WEB_DIR}/service-worker.js ${WEB_DIR}/OfflinePage.cmake ${WEB_DIR}/Minify.cmake
+  ${WEB_ICON_FILES})
 
 # The data's loader carries a random package id (for a cache the page does not use); an id made
 # from the data instead keeps two builds of one commit alike.
 add_custom_command(TARGET morbleck POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DSCRIPT=$<TARGET_FILE_DIR:morbleck>/morbleck.js
     -DDATA=$<TARGET_FILE_DIR:morbleck>/morbleck.data -P ${WEB_DIR}/PackageId.cmake
+  VERBATIM)
+# Then the script and the page are minified, before the service worker hashes them.
+add_custom_command(TARGET morbleck POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DTERSER=${TERSER} -DPAGE_DIR=$<TARGET_FILE_DIR:morbleck>
+    -P ${WEB_DIR}/Minify.cmake
   VERBATIM)
 # Then, with the page's files final: index.html, the manifest, the icons and the service worker.
 add_custom_command(TARGET morbleck POST_BUILD
