@@ -23,8 +23,7 @@ TEST_PACKAGES=(
 TEST_PACKAGES+=(libsdl2-2.0-0)
 
 # What building and serving the browser build need: Emscripten (which brings Node), terser for
-# minifying its script, Python for
-# serving the page.
+# minifying its script, and Python for serving the page.
 WEB_PACKAGES=(
   emscripten python3 terser
 )
