@@ -16,6 +16,7 @@ import {
   missingFromPlayField,
   shotCentreY,
   titlePictureShown,
+  toPixels,
 } from './screen.mjs';
 
 const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
@@ -253,6 +254,143 @@ test('a phone: a tap on the game stands for Return, fire holds Space alone, the 
     await new Promise((resolve) => setTimeout(resolve, 500));
     await finger.end();
     assert.deepEqual(await sent(), ['Space'], 'what fire held sent');
+  } finally {
+    await page.close();
+  }
+  assert.deepEqual(problems, []);
+});
+
+// Left alone, the alien marches down to land in some 2900 of its steps, at most one step a
+// frame however fast the game's clock runs: some 48 s of a display's frames, and longer on a
+// busy machine. So, from when the test sets `fast` until the game ends (the cannon's die sound
+// starts), the game's next frame is asked for at once instead of at the display's next one, and
+// its clock runs fast; from the die sound on, both are real again. The sound is known by the bytes the game decodes
+// it from.
+function fastUntilTheGameEnds(dieHash) {
+  const test = window.morbleckTest;
+  test.fast = false;
+  test.ended = false;
+  const displayFrame = window.requestAnimationFrame.bind(window);
+  const cancelDisplayFrame = window.cancelAnimationFrame.bind(window);
+  // Ids of the frames asked for at once, kept apart from the display's own by their sign.
+  const soon = new MessageChannel();
+  const waiting = new Map();
+  let lastSoonId = 0;
+  soon.port1.onmessage = (event) => {
+    const callback = waiting.get(event.data);
+    if (callback) {
+      waiting.delete(event.data);
+      callback(performance.now());
+    }
+  };
+  window.requestAnimationFrame = (callback) => {
+    if (!test.fast) {
+      return displayFrame(callback);
+    }
+    lastSoonId -= 1;
+    waiting.set(lastSoonId, callback);
+    soon.port2.postMessage(lastSoonId);
+    return lastSoonId;
+  };
+  window.cancelAnimationFrame = (id) => (id < 0 ? waiting.delete(id) : cancelDisplayFrame(id));
+
+  const hashOf = (bytes) => {
+    const view = new Uint8Array(bytes);
+    let hash = 0;
+    for (let i = 0; i < view.length; ++i) {
+      hash = (hash * 31 + view[i]) >>> 0;
+    }
+    return hash;
+  };
+  const dieBuffers = new WeakSet();
+  const decode = BaseAudioContext.prototype.decodeAudioData;
+  BaseAudioContext.prototype.decodeAudioData = function (bytes, ...callbacks) {
+    const die = hashOf(bytes) === dieHash;
+    const decoded = decode.call(this, bytes, ...callbacks);
+    if (die) {
+      decoded.then((buffer) => dieBuffers.add(buffer), () => {});
+    }
+    return decoded;
+  };
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    if (test.fast && dieBuffers.has(this.buffer)) {
+      test.fast = false;
+      test.clockRate = 1;
+      test.ended = true;
+    }
+    return start.apply(this, args);
+  };
+}
+
+function wavHash(file) {
+  let hash = 0;
+  for (const byte of fs.readFileSync(file)) {
+    hash = (hash * 31 + byte) >>> 0;
+  }
+  return hash;
+}
+
+// The game-over screen after a landing: the banner's top strip and the score's row lit; no
+// cannon; and none of the title picture's lower part.
+const kLandedBannerTop = { x: 96, y: 12, width: 128, height: 12 };
+const kGameOverScore = { x: 96, y: 112, width: 148, height: 16 };
+const kTitlePictureFoot = { x: 96, y: 140, width: 128, height: 40 };
+const gameOverShown = (picture) =>
+  picture.nonBlackFraction(toPixels(kLandedBannerTop)) > 0.02 &&
+  picture.nonBlackFraction(toPixels(kGameOverScore)) > 0.02 &&
+  missingFromPlayField(picture).includes('cannon') &&
+  picture.nonBlackFraction(toPixels(kTitlePictureFoot)) < 0.01;
+
+test('a phone: fire held through the end of a game leaves the score up; a tap on the game goes on',
+     async () => {
+  const problems = [];
+  const phone = kPhones[0];
+  const dieHash = wavHash(path.join(import.meta.dirname, '../../data/snd/die.wav'));
+  // One device pixel to the CSS pixel keeps the game's many frames cheap.
+  const page = await openGame(served.browser, served.pageUrl, problems, async (p) => {
+    await p.setViewport({ ...phone.viewport, deviceScaleFactor: 1, isMobile: true,
+                          hasTouch: true, isLandscape: true });
+    await p.evaluateOnNewDocument(fastUntilTheGameEnds, dieHash);
+  });
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  try {
+    assert.ok((await canvasShows(page, titlePictureShown, 5000)).met, 'no title screen');
+    const centre = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    });
+    // A finger on fire starts the game and stays there to its end.
+    const fire = await touch(page, 'Fire');
+    const started = await canvasShows(page, (picture) => missingFromPlayField(picture).length === 0);
+    assert.ok(started.met, 'fire did not start a game');
+    // A step of the alien's slow march every frame, even when frames come half a millisecond
+    // apart.
+    const fastFrom = Date.now();
+    await page.evaluate(() => {
+      window.morbleckTest.fast = true;
+      window.morbleckTest.clockRate = 2000;
+    });
+    const ended = await waitFor(() => page.evaluate(() => window.morbleckTest.ended), 25000);
+    assert.ok(ended, 'the game did not end within 25 s');
+    console.log(`the game ended ${((Date.now() - fastFrom) / 1000).toFixed(1)} s after the ` +
+                'clock sped up');
+    const shown = await canvasShows(page, gameOverShown, 5000);
+    assert.ok(shown.met, 'no game-over screen');
+    // Fire still held: the score stays up, and a new tap on fire does not leave it either.
+    await pause(2500);
+    assert.ok(gameOverShown(await canvasPicture(page)), 'fire held left the game-over screen');
+    await fire.end();
+    const again = await touch(page, 'Fire');
+    await pause(300);
+    await again.end();
+    await pause(300);
+    assert.ok(gameOverShown(await canvasPicture(page)), 'a tap on fire left the game-over screen');
+
+    const tap = await page.touchscreen.touchStart(centre.x, centre.y);
+    const title = await canvasShows(page, titlePictureShown, 3000);
+    await tap.end();
+    assert.ok(title.met, 'a tap on the game did not leave the game-over screen');
   } finally {
     await page.close();
   }
