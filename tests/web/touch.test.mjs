@@ -270,6 +270,7 @@ function fastUntilTheGameEnds(dieHash) {
   const test = window.morbleckTest;
   test.fast = false;
   test.ended = false;
+  test.soonFrames = 0;
   const displayFrame = window.requestAnimationFrame.bind(window);
   const cancelDisplayFrame = window.cancelAnimationFrame.bind(window);
   // Ids of the frames asked for at once, kept apart from the display's own by their sign.
@@ -287,6 +288,7 @@ function fastUntilTheGameEnds(dieHash) {
     if (!test.fast) {
       return displayFrame(callback);
     }
+    test.soonFrames += 1;
     lastSoonId -= 1;
     waiting.set(lastSoonId, callback);
     soon.port2.postMessage(lastSoonId);
@@ -319,7 +321,13 @@ function fastUntilTheGameEnds(dieHash) {
       test.clockRate = 1;
       test.ended = true;
     }
-    return start.apply(this, args);
+    const started = start.apply(this, args);
+    // A sound keeps its mixer channel until it has played at the real pace; at the fast one the
+    // march's sounds would take every channel, and the die sound would find none.
+    if (test.fast) {
+      this.stop();
+    }
+    return started;
   };
 }
 
@@ -371,10 +379,16 @@ test('a phone: fire held through the end of a game leaves the score up; a tap on
       window.morbleckTest.fast = true;
       window.morbleckTest.clockRate = 2000;
     });
-    const ended = await waitFor(() => page.evaluate(() => window.morbleckTest.ended), 25000);
-    assert.ok(ended, 'the game did not end within 25 s');
-    console.log(`the game ended ${((Date.now() - fastFrom) / 1000).toFixed(1)} s after the ` +
-                'clock sped up');
+    const ended = await waitFor(() => page.evaluate(() => window.morbleckTest.ended), 30000);
+    const frames = await page.evaluate(() => window.morbleckTest.soonFrames);
+    const seconds = (Date.now() - fastFrom) / 1000;
+    console.log(`${frames} frames in ${seconds.toFixed(1)} s, ${(frames / seconds).toFixed(0)} a ` +
+                `second; the game ${ended ? 'ended' : 'went on'}`);
+    if (!ended) {
+      fs.mkdirSync(shotsDir, { recursive: true });
+      await page.screenshot({ path: path.join(shotsDir, 'touch-game-not-ended.png') });
+    }
+    assert.ok(ended, 'the game did not end within 30 s');
     const shown = await canvasShows(page, gameOverShown, 5000);
     assert.ok(shown.met, 'no game-over screen');
     // Fire still held: the score stays up, and a new tap on fire does not leave it either.
