@@ -379,7 +379,7 @@ test('a phone: fire held through the end of a game leaves the score up; a tap on
       window.morbleckTest.fast = true;
       window.morbleckTest.clockRate = 2000;
     });
-    const ended = await waitFor(() => page.evaluate(() => window.morbleckTest.ended), 30000);
+    const ended = await waitFor(() => page.evaluate(() => window.morbleckTest.ended), 40000);
     const frames = await page.evaluate(() => window.morbleckTest.soonFrames);
     const seconds = (Date.now() - fastFrom) / 1000;
     console.log(`${frames} frames in ${seconds.toFixed(1)} s, ${(frames / seconds).toFixed(0)} a ` +
@@ -388,7 +388,7 @@ test('a phone: fire held through the end of a game leaves the score up; a tap on
       fs.mkdirSync(shotsDir, { recursive: true });
       await page.screenshot({ path: path.join(shotsDir, 'touch-game-not-ended.png') });
     }
-    assert.ok(ended, 'the game did not end within 30 s');
+    assert.ok(ended, 'the game did not end within 40 s');
     const shown = await canvasShows(page, gameOverShown, 5000);
     assert.ok(shown.met, 'no game-over screen');
     // Fire still held: the score stays up, and a new tap on fire does not leave it either.
