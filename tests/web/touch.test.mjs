@@ -1,7 +1,8 @@
 // The browser build on a phone's screen, emulated in Debian's headless Chromium (touch on, a
 // mobile viewport at three device pixels to the CSS pixel), in landscape and in portrait: the
 // canvas fits beside or above the on-screen controls, the controls play the game, two fingers
-// work at once, sound starts after the first touch, and the page neither scrolls nor zooms.
+// work at once, sound starts after the first touch, and the page neither scrolls nor zooms; a tap
+// on the game stands for Return, and a finger left on fire through a game's end keeps the score up.
 // Environment: as page.test.mjs.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -9,7 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { openGame, requiredDirectory, serveToChromium, waitFor } from './browser.mjs';
+import { openGame, requiredDirectory, serveToChromium, sleep, waitFor } from './browser.mjs';
 import {
   canvasPicture,
   cannonCentreX,
@@ -264,8 +265,8 @@ test('a phone: a tap on the game stands for Return, fire holds Space alone, the 
 // frame however fast the game's clock runs: some 48 s of a display's frames, and longer on a
 // busy machine. So, from when the test sets `fast` until the game ends (the cannon's die sound
 // starts), the game's next frame is asked for at once instead of at the display's next one, and
-// its clock runs fast; from the die sound on, both are real again. The sound is known by the bytes the game decodes
-// it from.
+// its clock runs fast; from the die sound on, both are real again. The sound is known by the
+// bytes the game decodes it from.
 function fastUntilTheGameEnds(dieHash) {
   const test = window.morbleckTest;
   test.fast = false;
@@ -361,7 +362,6 @@ test('a phone: fire held through the end of a game leaves the score up; a tap on
                           hasTouch: true, isLandscape: true });
     await p.evaluateOnNewDocument(fastUntilTheGameEnds, dieHash);
   });
-  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   try {
     assert.ok((await canvasShows(page, titlePictureShown, 5000)).met, 'no title screen');
     const centre = await page.evaluate(() => {
@@ -392,13 +392,13 @@ test('a phone: fire held through the end of a game leaves the score up; a tap on
     const shown = await canvasShows(page, gameOverShown, 5000);
     assert.ok(shown.met, 'no game-over screen');
     // Fire still held: the score stays up, and a new tap on fire does not leave it either.
-    await pause(2500);
+    await sleep(2500);
     assert.ok(gameOverShown(await canvasPicture(page)), 'fire held left the game-over screen');
     await fire.end();
     const again = await touch(page, 'Fire');
-    await pause(300);
+    await sleep(300);
     await again.end();
-    await pause(300);
+    await sleep(300);
     assert.ok(gameOverShown(await canvasPicture(page)), 'a tap on fire left the game-over screen');
 
     const tap = await page.touchscreen.touchStart(centre.x, centre.y);
