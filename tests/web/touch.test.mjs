@@ -1,7 +1,8 @@
 // The browser build on a phone's screen, emulated in Debian's headless Chromium (touch on, a
 // mobile viewport at three device pixels to the CSS pixel), in landscape and in portrait: the
 // canvas fits beside or above the on-screen controls, the controls play the game, two fingers
-// work at once, sound starts after the first touch, and the page neither scrolls nor zooms.
+// work at once, sound starts after the first touch, and the page neither scrolls nor zooms; a tap
+// on the game stands for Return, and a finger left on fire through a game's end keeps the score up.
 // Environment: as page.test.mjs.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -9,13 +10,14 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { openGame, requiredDirectory, serveToChromium, waitFor } from './browser.mjs';
+import { openGame, requiredDirectory, serveToChromium, sleep, waitFor } from './browser.mjs';
 import {
   canvasPicture,
   cannonCentreX,
   missingFromPlayField,
   shotCentreY,
   titlePictureShown,
+  toPixels,
 } from './screen.mjs';
 
 const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
@@ -253,6 +255,156 @@ test('a phone: a tap on the game stands for Return, fire holds Space alone, the 
     await new Promise((resolve) => setTimeout(resolve, 500));
     await finger.end();
     assert.deepEqual(await sent(), ['Space'], 'what fire held sent');
+  } finally {
+    await page.close();
+  }
+  assert.deepEqual(problems, []);
+});
+
+// Left alone, the alien marches down to land in some 2900 of its steps, at most one step a
+// frame however fast the game's clock runs: some 48 s of a display's frames, and longer on a
+// busy machine. So, from when the test sets `fast` until the game ends (the cannon's die sound
+// starts), the game's next frame is asked for at once instead of at the display's next one, and
+// its clock runs fast; from the die sound on, both are real again. The sound is known by the
+// bytes the game decodes it from.
+function fastUntilTheGameEnds(dieHash) {
+  const test = window.morbleckTest;
+  test.fast = false;
+  test.ended = false;
+  test.soonFrames = 0;
+  const displayFrame = window.requestAnimationFrame.bind(window);
+  const cancelDisplayFrame = window.cancelAnimationFrame.bind(window);
+  // Ids of the frames asked for at once, kept apart from the display's own by their sign.
+  const soon = new MessageChannel();
+  const waiting = new Map();
+  let lastSoonId = 0;
+  soon.port1.onmessage = (event) => {
+    const callback = waiting.get(event.data);
+    if (callback) {
+      waiting.delete(event.data);
+      callback(performance.now());
+    }
+  };
+  window.requestAnimationFrame = (callback) => {
+    if (!test.fast) {
+      return displayFrame(callback);
+    }
+    test.soonFrames += 1;
+    lastSoonId -= 1;
+    waiting.set(lastSoonId, callback);
+    soon.port2.postMessage(lastSoonId);
+    return lastSoonId;
+  };
+  window.cancelAnimationFrame = (id) => (id < 0 ? waiting.delete(id) : cancelDisplayFrame(id));
+
+  const hashOf = (bytes) => {
+    const view = new Uint8Array(bytes);
+    let hash = 0;
+    for (let i = 0; i < view.length; ++i) {
+      hash = (hash * 31 + view[i]) >>> 0;
+    }
+    return hash;
+  };
+  const dieBuffers = new WeakSet();
+  const decode = BaseAudioContext.prototype.decodeAudioData;
+  BaseAudioContext.prototype.decodeAudioData = function (bytes, ...callbacks) {
+    const die = hashOf(bytes) === dieHash;
+    const decoded = decode.call(this, bytes, ...callbacks);
+    if (die) {
+      decoded.then((buffer) => dieBuffers.add(buffer), () => {});
+    }
+    return decoded;
+  };
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    if (test.fast && dieBuffers.has(this.buffer)) {
+      test.fast = false;
+      test.clockRate = 1;
+      test.ended = true;
+    }
+    const started = start.apply(this, args);
+    // A sound keeps its mixer channel until it has played at the real pace; at the fast one the
+    // march's sounds would take every channel, and the die sound would find none.
+    if (test.fast) {
+      this.stop();
+    }
+    return started;
+  };
+}
+
+function wavHash(file) {
+  let hash = 0;
+  for (const byte of fs.readFileSync(file)) {
+    hash = (hash * 31 + byte) >>> 0;
+  }
+  return hash;
+}
+
+// The game-over screen after a landing: the banner's top strip and the score's row lit; no
+// cannon; and none of the title picture's lower part.
+const kLandedBannerTop = { x: 96, y: 12, width: 128, height: 12 };
+const kGameOverScore = { x: 96, y: 112, width: 148, height: 16 };
+const kTitlePictureFoot = { x: 96, y: 140, width: 128, height: 40 };
+const gameOverShown = (picture) =>
+  picture.nonBlackFraction(toPixels(kLandedBannerTop)) > 0.02 &&
+  picture.nonBlackFraction(toPixels(kGameOverScore)) > 0.02 &&
+  missingFromPlayField(picture).includes('cannon') &&
+  picture.nonBlackFraction(toPixels(kTitlePictureFoot)) < 0.01;
+
+test('a phone: fire held through the end of a game leaves the score up; a tap on the game goes on',
+     async () => {
+  const problems = [];
+  const phone = kPhones[0];
+  const dieHash = wavHash(path.join(import.meta.dirname, '../../data/snd/die.wav'));
+  // One device pixel to the CSS pixel keeps the game's many frames cheap.
+  const page = await openGame(served.browser, served.pageUrl, problems, async (p) => {
+    await p.setViewport({ ...phone.viewport, deviceScaleFactor: 1, isMobile: true,
+                          hasTouch: true, isLandscape: true });
+    await p.evaluateOnNewDocument(fastUntilTheGameEnds, dieHash);
+  });
+  try {
+    assert.ok((await canvasShows(page, titlePictureShown, 5000)).met, 'no title screen');
+    const centre = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    });
+    // A finger on fire starts the game and stays there to its end.
+    const fire = await touch(page, 'Fire');
+    const started = await canvasShows(page, (picture) => missingFromPlayField(picture).length === 0);
+    assert.ok(started.met, 'fire did not start a game');
+    // A step of the alien's slow march every frame, even when frames come half a millisecond
+    // apart.
+    const fastFrom = Date.now();
+    await page.evaluate(() => {
+      window.morbleckTest.fast = true;
+      window.morbleckTest.clockRate = 2000;
+    });
+    const ended = await waitFor(() => page.evaluate(() => window.morbleckTest.ended), 40000);
+    const frames = await page.evaluate(() => window.morbleckTest.soonFrames);
+    const seconds = (Date.now() - fastFrom) / 1000;
+    console.log(`${frames} frames in ${seconds.toFixed(1)} s, ${(frames / seconds).toFixed(0)} a ` +
+                `second; the game ${ended ? 'ended' : 'went on'}`);
+    if (!ended) {
+      fs.mkdirSync(shotsDir, { recursive: true });
+      await page.screenshot({ path: path.join(shotsDir, 'touch-game-not-ended.png') });
+    }
+    assert.ok(ended, 'the game did not end within 40 s');
+    const shown = await canvasShows(page, gameOverShown, 5000);
+    assert.ok(shown.met, 'no game-over screen');
+    // Fire still held: the score stays up, and a new tap on fire does not leave it either.
+    await sleep(2500);
+    assert.ok(gameOverShown(await canvasPicture(page)), 'fire held left the game-over screen');
+    await fire.end();
+    const again = await touch(page, 'Fire');
+    await sleep(300);
+    await again.end();
+    await sleep(300);
+    assert.ok(gameOverShown(await canvasPicture(page)), 'a tap on fire left the game-over screen');
+
+    const tap = await page.touchscreen.touchStart(centre.x, centre.y);
+    const title = await canvasShows(page, titlePictureShown, 3000);
+    await tap.end();
+    assert.ok(title.met, 'a tap on the game did not leave the game-over screen');
   } finally {
     await page.close();
   }
