@@ -14,15 +14,15 @@ namespace {
 // A sound file's samples, or empty with `error` set.
 std::vector<int16_t> loadMono(const std::string& path, std::string& error)
 {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &spec, &buffer, &length) == nullptr) {
+    if (SDL_LoadWAV(path.c_str(), &wav, &buffer, &length) == nullptr) {
         error = path + ": " + SDL_GetError();
         return {};
     }
     std::vector<int16_t> samples;
-    if (spec.format == AUDIO_S16LSB && spec.channels == 1 && spec.freq == kSequenceRate) {
+    if (wav.format == AUDIO_S16LSB && wav.channels == 1 && wav.freq == kSequenceRate) {
         samples.resize(length / 2);
         std::copy(buffer, buffer + samples.size() * 2, reinterpret_cast<Uint8*>(samples.data()));
     } else {
