@@ -9,6 +9,10 @@
 #include "gfx/Renderer.h"
 #include "gfx/VideoDriver.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 const int32_t kLogicalWidth = 320;
@@ -26,6 +30,19 @@ void* lookUpWithSdl(const char* name)
     std::fprintf(stderr, "Video error: %s\n", SDL_GetError());
     std::exit(1);
 }
+
+#ifdef __EMSCRIPTEN__
+// The page shows a frame once the game hands control back to the browser. Telling it here, in
+// the same task, lets it take its loading screen away in time for the first frame to show
+// without it, instead of one display frame later.
+// clang-format off
+EM_JS(void, tellPageFrameDrawn, (), {
+    if (Module.onFrameDrawn) {
+        Module.onFrameDrawn();
+    }
+});
+// clang-format on
+#endif
 
 } // namespace
 
@@ -54,7 +71,10 @@ Window::Window(int width, int height, const char* caption)
     fullscreenHeight = info->current_h;
 
     setVideoMode(width, height, kWindowedFlags);
+#ifndef __EMSCRIPTEN__
+    // In the browser the page's own icons stand for the window's: its SDL sets none.
     setWindowIcon();
+#endif
 }
 
 void Window::setVideoMode(int width, int height, Uint32 flags)
@@ -116,4 +136,7 @@ void Window::render(RenderQueue& queue)
 {
     drawQueue(queue, gl, textures);
     SDL_GL_SwapBuffers();
+#ifdef __EMSCRIPTEN__
+    tellPageFrameDrawn();
+#endif
 }

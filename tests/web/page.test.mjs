@@ -186,6 +186,69 @@ test('the page: name, keys, a crisp canvas with the focus and a name, no loading
             'a click gives the canvas the focus');
 }));
 
+// Watches the page's start from its first script on: counts the display's frames, notes the
+// frame of the first WebGL draw, and when the loading screen goes, that frame again and how many
+// of the canvas's pixels are drawn at that moment (read in the same task, before the browser
+// shows or clears anything).
+function watchLoadingScreen() {
+  const start = window.morbleckTest.start = { frame: 0, firstDrawFrame: null, hidden: null };
+  const countFrames = () => {
+    start.frame += 1;
+    requestAnimationFrame(countFrames);
+  };
+  requestAnimationFrame(countFrames);
+  for (const name of ['drawArrays', 'drawElements']) {
+    const draw = WebGLRenderingContext.prototype[name];
+    WebGLRenderingContext.prototype[name] = function (...args) {
+      if (start.firstDrawFrame === null) {
+        start.firstDrawFrame = start.frame;
+      }
+      return draw.apply(this, args);
+    };
+  }
+  document.addEventListener('DOMContentLoaded', () => {
+    const loading = document.getElementById('loading');
+    new MutationObserver(() => {
+      if (!loading.hidden || start.hidden !== null) {
+        return;
+      }
+      const canvas = document.getElementById('canvas');
+      const copy = document.createElement('canvas');
+      copy.width = canvas.width;
+      copy.height = canvas.height;
+      const context = copy.getContext('2d');
+      context.drawImage(canvas, 0, 0);
+      const pixels = context.getImageData(0, 0, copy.width, copy.height).data;
+      let drawn = 0;
+      for (let i = 0; i < pixels.length; i += 4) {
+        drawn += pixels[i] + pixels[i + 1] + pixels[i + 2] > 0 ? 1 : 0;
+      }
+      start.hidden = { frame: start.frame, drawnPixels: drawn };
+    }).observe(loading, { attributes: true });
+  });
+}
+
+test('the loading screen goes in the display frame that shows the game\'s first picture',
+     async () => {
+  const problems = [];
+  const page = await openGame(served.browser, served.pageUrl, problems, async (tab) => {
+    await tab.setViewport(kViewport);
+    await tab.evaluateOnNewDocument(watchLoadingScreen);
+  });
+  try {
+    const start = await page.evaluate(() => window.morbleckTest.start);
+    assert.ok(start.hidden, 'the loading screen went');
+    // The title's picture, text and border: thousands of pixels; a blank canvas has none.
+    assert.ok(start.hidden.drawnPixels > 5000,
+              `the canvas held ${start.hidden.drawnPixels} drawn pixels as the loading screen went`);
+    assert.equal(start.hidden.frame, start.firstDrawFrame,
+                 'the loading screen went in the display frame of the game\'s first drawing');
+  } finally {
+    await page.close();
+  }
+  assert.deepEqual(problems, [], 'the console and the network reported problems');
+});
+
 test('Space starts a game with sound, fires a white shot that rises; keys never scroll',
      () => withGame(async (page) => {
   await page.evaluate(watchScrolling);
