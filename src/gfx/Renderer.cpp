@@ -15,16 +15,17 @@ const GLfloat kBorderCorners[4][2] = {
 const int32_t kUnresolvedTexture = -1;
 
 // Texture 0 never holds an image, so what is drawn with it comes out in plain white.
-void bindTexture(GLFunctions& gl, GLuint texture)
+void bindTexture(GLFunctions& gl, TextureCache& textures, GLuint texture)
 {
 #ifdef __EMSCRIPTEN__
-    // WebGL samples a missing texture as black, not as no texture: switch texturing off instead
-    // (directly: the table holds only what the desktop needs).
+    // WebGL samples a missing texture as black, not as no texture. Texturing stays on, with a
+    // white texel standing in: switched off, it would cost the page's GL emulation a second
+    // shader program to build on the first frame, the largest single wait of the page's start.
     if (texture == 0) {
-        glDisable(GL_TEXTURE_2D);
-    } else {
-        glEnable(GL_TEXTURE_2D);
+        texture = textures.plainWhite();
     }
+#else
+    static_cast<void>(textures);
 #endif
     gl.glBindTexture(GL_TEXTURE_2D, texture);
 }
@@ -34,6 +35,15 @@ void bindTexture(GLFunctions& gl, GLuint texture)
 // logical screen at 2 pixels per unit.
 const GLfloat kBorderHalfWidth = 1.0f;
 
+// The border's vertices carry a texture coordinate like every quad's (the plain white texture
+// has one texel, so any will do): vertices of one layout share one shader program in the GL
+// emulation, where a layout without it would need a second.
+void emitBorderVertex(GLFunctions& gl, GLfloat x, GLfloat y)
+{
+    gl.glTexCoord2f(0.0f, 0.0f);
+    gl.glVertex2f(x, y);
+}
+
 // The rectangle covering the edge from `from` to `to` (which share an x or a y), widened by
 // kBorderHalfWidth on all sides so that neighbouring edges overlap at the corners.
 void emitBorderEdge(GLFunctions& gl, const GLfloat* from, const GLfloat* to)
@@ -42,10 +52,10 @@ void emitBorderEdge(GLFunctions& gl, const GLfloat* from, const GLfloat* to)
     const GLfloat right = (from[0] < to[0] ? to[0] : from[0]) + kBorderHalfWidth;
     const GLfloat top = (from[1] < to[1] ? from[1] : to[1]) - kBorderHalfWidth;
     const GLfloat bottom = (from[1] < to[1] ? to[1] : from[1]) + kBorderHalfWidth;
-    gl.glVertex2f(left, top);
-    gl.glVertex2f(right, top);
-    gl.glVertex2f(right, bottom);
-    gl.glVertex2f(left, bottom);
+    emitBorderVertex(gl, left, top);
+    emitBorderVertex(gl, right, top);
+    emitBorderVertex(gl, right, bottom);
+    emitBorderVertex(gl, left, bottom);
 }
 #endif
 
@@ -76,7 +86,7 @@ void drawQueue(RenderQueue& queue, GLFunctions& gl, TextureCache& textures)
             first->texture = int32_t(textures.get(first->textureName));
         }
         const int32_t texture = first->texture;
-        bindTexture(gl, GLuint(texture));
+        bindTexture(gl, textures, GLuint(texture));
         gl.glBegin(GL_QUADS);
         while (!queue.empty() && queue.front()->texture == texture) {
             emitQuad(gl, *queue.front());
@@ -85,7 +95,7 @@ void drawQueue(RenderQueue& queue, GLFunctions& gl, TextureCache& textures)
         gl.glEnd();
     }
 
-    bindTexture(gl, 0);
+    bindTexture(gl, textures, 0);
 #ifdef __EMSCRIPTEN__
     // WebGL draws lines one pixel wide only, so the border's four-pixel line is drawn as one
     // quad along each edge, kBorderHalfWidth to either side of it.

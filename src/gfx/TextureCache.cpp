@@ -17,6 +17,8 @@ const char kImageDirectory[] = "./data/img/";
 #ifdef __EMSCRIPTEN__
 // WebGL knows no GL_CLAMP; clamping to the edge texel is what the game's cells need anyway.
 const GLfloat kWrap = GL_CLAMP_TO_EDGE;
+// plainWhite's one texel: R, G, B, A.
+const unsigned char kWhiteTexel[4] = {0xFF, 0xFF, 0xFF, 0xFF};
 #else
 const GLfloat kWrap = GL_CLAMP;
 #endif
@@ -64,7 +66,11 @@ SDL_Surface* toRgbaBytes(SDL_Surface* decoded)
 
 } // namespace
 
+#ifdef __EMSCRIPTEN__
+TextureCache::TextureCache(GLFunctions* gl) : gl(gl), white(0) {}
+#else
 TextureCache::TextureCache(GLFunctions* gl) : gl(gl) {}
+#endif
 
 GLuint TextureCache::get(const char* name)
 {
@@ -93,14 +99,19 @@ GLuint TextureCache::load(const char* name, GLuint texture)
         gl->glGenTextures(1, &texture);
     }
     gl->glBindTexture(GL_TEXTURE_2D, texture);
+    upload(surface->w, surface->h, surface->pixels);
+    SDL_FreeSurface(surface);
+    return texture;
+}
+
+void TextureCache::upload(int width, int height, const void* pixels)
+{
     gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kWrap);
     gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kWrap);
-    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, surface->w, surface->h, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, surface->pixels);
-    SDL_FreeSurface(surface);
-    return texture;
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels);
 }
 
 void TextureCache::reloadAll()
@@ -108,4 +119,22 @@ void TextureCache::reloadAll()
     for (const auto& entry : entries) {
         load(entry.first, entry.second);
     }
+#ifdef __EMSCRIPTEN__
+    if (white != 0) {
+        gl->glBindTexture(GL_TEXTURE_2D, white);
+        upload(1, 1, kWhiteTexel);
+    }
+#endif
 }
+
+#ifdef __EMSCRIPTEN__
+GLuint TextureCache::plainWhite()
+{
+    if (white == 0) {
+        gl->glGenTextures(1, &white);
+        gl->glBindTexture(GL_TEXTURE_2D, white);
+        upload(1, 1, kWhiteTexel);
+    }
+    return white;
+}
+#endif

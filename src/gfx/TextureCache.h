@@ -22,6 +22,11 @@ public:
     // Uploads every cached image again into its own texture name, in name order; for a new
     // OpenGL context after a video-mode change.
     void reloadAll();
+#ifdef __EMSCRIPTEN__
+    // A texture of one opaque white texel, made on the first request: what the page draws
+    // where the desktop draws with no texture.
+    GLuint plainWhite();
+#endif
 
     struct NameLess {
         bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
@@ -29,4 +34,13 @@ public:
 
     std::map<const char*, GLuint, NameLess> entries;
     GLFunctions* gl;
+#ifdef __EMSCRIPTEN__
+    // plainWhite's texture name; 0 until first requested.
+    GLuint white;
+#endif
+
+private:
+    // Sets the game's sampling (nearest texel, clamped) on the bound texture and uploads
+    // `pixels`, RGBA bytes of width x height, into it.
+    void upload(int width, int height, const void* pixels);
 };

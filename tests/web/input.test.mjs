@@ -95,8 +95,9 @@ test('a held key counts once: Space fires one shot, P pauses once, Alt+Enter swi
     await page.keyboard.up('Alt');
     await sleep(300);
     const uploads = await page.evaluate(() => window.morbleckTest.uploads) - uploadsBefore;
-    // One switch uploads each of the game's three pictures once.
-    assert.equal(uploads, 3, 'texture uploads while Alt+Enter was held');
+    // One switch uploads each of the game's textures once: its three pictures and the white
+    // texel that stands for no texture.
+    assert.equal(uploads, 4, 'texture uploads while Alt+Enter was held');
   } finally {
     await page.close();
   }
