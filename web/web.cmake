@@ -37,6 +37,13 @@ target_link_options(morbleck PRIVATE
   # The page carries no debug information, whatever the build type.
   -g0
   -sLEGACY_GL_EMULATION=1
+  # The page's start: the emulation asks for none of WebGL's extensions (it draws the game's
+  # quads without any) and fills a quarter of its default temporary buffers. At 24 bytes a
+  # vertex, 512 KB hold a batch of 5461 quads; the game's busiest frames draw a few hundred.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+  -sGL_MAX_TEMP_BUFFER_SIZE=524288
+  # Only a browser's page runs the script: no code for Node or shells in it.
+  -sENVIRONMENT=web
   -sASYNCIFY
   # The frame's wait for the display (src/app/FramePacing.cpp) returns to the browser.
   -sASYNCIFY_IMPORTS=waitForDisplayFrame
