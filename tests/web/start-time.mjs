@@ -12,7 +12,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
-import { launchChromium, serve } from './browser.mjs';
+import { launchChromium, serve, sleep } from './browser.mjs';
 
 const [pageDir, workDir, runsText] = process.argv.slice(2);
 if (!pageDir || !workDir) {
@@ -22,6 +22,7 @@ if (!pageDir || !workDir) {
 const runs = Number(runsText || 7);
 const benchDir = fileURLToPath(new URL('../../bench/web', import.meta.url));
 const kTimeoutMs = 30000;
+const kSettleMs = 2000;
 
 // The bare program, linked as the game's page was before any tuning: -O2, GL emulation.
 function buildBare(dir) {
@@ -64,6 +65,9 @@ async function coldStart(url) {
       }
     });
     await page.evaluateOnNewDocument(watchStart);
+    // A player's browser is running before the game's page opens: the browser's own start (its
+    // built-in pages and services) is left to settle, not counted against either page.
+    await sleep(kSettleMs);
     await page.goto(url, { waitUntil: 'domcontentloaded' });
     await page.waitForFunction(() => window.startedAt !== undefined,
                                { timeout: kTimeoutMs, polling: 20 });
