@@ -66,11 +66,7 @@ SDL_Surface* toRgbaBytes(SDL_Surface* decoded)
 
 } // namespace
 
-#ifdef __EMSCRIPTEN__
-TextureCache::TextureCache(GLFunctions* gl) : gl(gl), white(0) {}
-#else
 TextureCache::TextureCache(GLFunctions* gl) : gl(gl) {}
-#endif
 
 GLuint TextureCache::get(const char* name)
 {
@@ -121,8 +117,7 @@ void TextureCache::reloadAll()
     }
 #ifdef __EMSCRIPTEN__
     if (white != 0) {
-        gl->glBindTexture(GL_TEXTURE_2D, white);
-        upload(1, 1, kWhiteTexel);
+        loadWhite(white);
     }
 #endif
 }
@@ -131,10 +126,18 @@ void TextureCache::reloadAll()
 GLuint TextureCache::plainWhite()
 {
     if (white == 0) {
-        gl->glGenTextures(1, &white);
-        gl->glBindTexture(GL_TEXTURE_2D, white);
-        upload(1, 1, kWhiteTexel);
+        white = loadWhite(0);
     }
     return white;
+}
+
+GLuint TextureCache::loadWhite(GLuint texture)
+{
+    if (texture == 0) {
+        gl->glGenTextures(1, &texture);
+    }
+    gl->glBindTexture(GL_TEXTURE_2D, texture);
+    upload(1, 1, kWhiteTexel);
+    return texture;
 }
 #endif

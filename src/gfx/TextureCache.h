@@ -36,11 +36,15 @@ public:
     GLFunctions* gl;
 #ifdef __EMSCRIPTEN__
     // plainWhite's texture name; 0 until first requested.
-    GLuint white;
+    GLuint white = 0;
 #endif
 
 private:
     // Sets the game's sampling (nearest texel, clamped) on the bound texture and uploads
     // `pixels`, RGBA bytes of width x height, into it.
     void upload(int width, int height, const void* pixels);
+#ifdef __EMSCRIPTEN__
+    // As load, for the white texel: into `texture`, or a new name when it is 0.
+    GLuint loadWhite(GLuint texture);
+#endif
 };
