@@ -25,15 +25,6 @@ const float kCannonSpeed = 0.2f;
 const float kCannonSlowSpeed = 0.09090909f;
 const int kFramesMeasured = 5;
 
-// The xpad numbering: the pad that SDL 1.2 reports with no name.
-const Uint8 kSouth = 0;
-const Uint8 kEast = 1;
-const Uint8 kLeftShoulder = 4;
-const Uint8 kRightShoulder = 5;
-const Uint8 kStart = 7;
-const Uint8 kStickX = 0;
-const Uint8 kStickY = 1;
-
 struct Movement {
     float dx;
     Uint32 ms;

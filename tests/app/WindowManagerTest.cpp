@@ -29,8 +29,6 @@ const Uint32 kDeliveryMs = 3000;
 const Uint32 kPressMs = 80;
 // The game-over screen leaves by itself after 10 s; Return must be quicker.
 const Uint32 kReturnWithinMs = 3000;
-// The xpad numbering's Start.
-const Uint8 kStart = 7;
 
 class WindowManagerTest : public ::testing::Test {
 protected:

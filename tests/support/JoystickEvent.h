@@ -1,9 +1,19 @@
-// Builds SDL joystick events for tests that feed the game's event handling directly.
+// Builds SDL joystick events for tests that feed the game's event handling directly, with the
+// numbering of the pad they stand for.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstring>
+
+// The xpad driver's numbering, as SDL 1.2 reports an Xbox-style pad with no name of its own.
+const Uint8 kSouth = 0;
+const Uint8 kEast = 1;
+const Uint8 kLeftShoulder = 4;
+const Uint8 kRightShoulder = 5;
+const Uint8 kStart = 7;
+const Uint8 kStickX = 0;
+const Uint8 kStickY = 1;
 
 inline SDL_Event joyButtonEvent(Uint8 button, bool pressed, Uint8 which = 0)
 {
