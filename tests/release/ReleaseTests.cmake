@@ -43,6 +43,14 @@ add_test(NAME release_web_zip
 list(GET RELEASE_FILES 2 release_zip)
 set_tests_properties(release_web_zip PROPERTIES PROCESSORS 2
   ENVIRONMENT "MORBLECK_RELEASE_ZIP=${RELEASE_DIST}/${release_zip};MORBLECK_WEB_SHOTS=${PROJECT_BINARY_DIR}/web-shots")
+# The same zip in Firefox and in WebKitGTK (tests/web/engines.mjs).
+foreach(engine firefox webkit)
+  add_test(NAME release_web_zip_${engine}
+    COMMAND node --test --test-reporter=spec ${PROJECT_SOURCE_DIR}/tests/web/release.test.mjs
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/web)
+  set_tests_properties(release_web_zip_${engine} PROPERTIES PROCESSORS 1
+    ENVIRONMENT "MORBLECK_ENGINE=${engine};MORBLECK_RELEASE_ZIP=${RELEASE_DIST}/${release_zip};MORBLECK_WEB_SHOTS=${PROJECT_BINARY_DIR}/web-shots-${engine}")
+endforeach()
 
 # The arm64 game of the release under qemu-user, on Xvfb.
 add_executable(arm64_game_tests tests/release/Arm64GameTest.cpp tests/e2e/GameFixture.cpp)
@@ -55,6 +63,7 @@ morbleck_runs_the_game(arm64_game_tests)
 add_test(NAME release_arm64_game COMMAND arm64_game_tests)
 
 set_tests_properties(release_reproducible release_checksums release_hardening release_web_zip
+  release_web_zip_firefox release_web_zip_webkit
   release_arm64_game PROPERTIES FIXTURES_REQUIRED release LABELS release TIMEOUT 300)
 
 # Folders that hold anything but a release are refused before anything is built, and kept.

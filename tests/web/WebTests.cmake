@@ -23,6 +23,12 @@
 #                      (start-time.mjs, bench/web): figures only
 #   web_master_bus     the page's master bus renders a list of sound starts offline as loud as
 #                      the desktop's bus does (bus.test.mjs, against bus_render)
+#   web_no_webgl_chromium  a browser without WebGL: the page says so and what to try
+#                      (no-webgl.test.mjs)
+#
+# Firefox and WebKitGTK (engines.mjs) run the same files: web_page_firefox, web_pause_webkit and
+# so on, and web_master_bus_firefox, web_master_bus_webkit. Each starts its own Xvfb, and Firefox
+# its own PulseAudio.
 #
 # Puppeteer comes from npm: ./test.sh runs `npm ci` in tests/web.
 
@@ -59,6 +65,16 @@ function(add_web_page_test name file)
     ENVIRONMENT "${WEB_TEST_ENVIRONMENT}")
 endfunction()
 
+# The same file in Firefox and in WebKitGTK: <name>_firefox and <name>_webkit. Each holds one
+# core, mostly waiting on its browser's screenshots, so they run beside the other tests.
+function(add_web_engine_tests name file)
+  foreach(engine firefox webkit)
+    add_web_page_test(${name}_${engine} ${file})
+    set_tests_properties(${name}_${engine} PROPERTIES PROCESSORS 1 LABELS "web;${engine}")
+    set_property(TEST ${name}_${engine} APPEND PROPERTY ENVIRONMENT MORBLECK_ENGINE=${engine})
+  endforeach()
+endfunction()
+
 add_web_page_test(web_page_chromium page.test.mjs)
 add_web_page_test(web_pause_chromium pause.test.mjs)
 add_web_page_test(web_page_pacing pacing.test.mjs)
@@ -67,6 +83,14 @@ add_web_page_test(web_touch_chromium touch.test.mjs)
 add_web_page_test(web_input_chromium input.test.mjs)
 add_web_page_test(web_page_loading loading.test.mjs)
 add_web_page_test(web_offline_chromium offline.test.mjs)
+add_web_page_test(web_no_webgl_chromium no-webgl.test.mjs)
+
+add_web_engine_tests(web_page page.test.mjs)
+add_web_engine_tests(web_pause pause.test.mjs)
+add_web_engine_tests(web_input input.test.mjs)
+add_web_engine_tests(web_gamepad gamepad.test.mjs)
+add_web_engine_tests(web_offline offline.test.mjs)
+add_web_engine_tests(web_no_webgl no-webgl.test.mjs)
 
 # One cold start of each page, to show that the benchmark still runs; its timings decide nothing.
 add_test(NAME web_start_time
@@ -85,3 +109,10 @@ set_tests_properties(web_master_bus PROPERTIES FIXTURES_REQUIRED web_page)
 set_property(TEST web_master_bus APPEND PROPERTY ENVIRONMENT
   MORBLECK_BUS_RENDER=$<TARGET_FILE:bus_render>
   MORBLECK_SOURCE_DIR=${PROJECT_SOURCE_DIR})
+add_web_engine_tests(web_master_bus bus.test.mjs)
+foreach(engine firefox webkit)
+  set_tests_properties(web_master_bus_${engine} PROPERTIES FIXTURES_REQUIRED web_page)
+  set_property(TEST web_master_bus_${engine} APPEND PROPERTY ENVIRONMENT
+    MORBLECK_BUS_RENDER=$<TARGET_FILE:bus_render>
+    MORBLECK_SOURCE_DIR=${PROJECT_SOURCE_DIR})
+endforeach()

@@ -8,6 +8,8 @@ import path from 'node:path';
 import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
+import { launchBrowser } from './engines.mjs';
+
 export const kPollMs = 40;
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -164,10 +166,10 @@ export async function openGame(browser, url, problems, prepare = async () => {})
   return page;
 }
 
-// For a test file: serves `pageDir` and starts Chromium before its tests, and stops both after
-// them. The returned record's `browser` and `pageUrl` (the game's page) are set once the tests
-// run.
-export function serveToChromium(pageDir) {
+// For a test file: serves `pageDir` and starts the browser (engines.mjs: Chromium unless
+// MORBLECK_ENGINE names another) before its tests, and stops both after them. The returned
+// record's `browser` and `pageUrl` (the game's page) are set once the tests run.
+export function serveToBrowser(pageDir) {
   const served = { browser: null, pageUrl: null };
   let server = null;
   let closeChromium = null;
@@ -175,7 +177,7 @@ export function serveToChromium(pageDir) {
     const { child, base } = await serve(pageDir);
     server = child;
     served.pageUrl = `${base}morbleck.html`;
-    ({ browser: served.browser, close: closeChromium } = await launchChromium());
+    ({ browser: served.browser, close: closeChromium } = await launchBrowser());
   });
   after(async () => {
     if (closeChromium) {

@@ -12,7 +12,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { holdKeyUntil, openGame, requiredDirectory, serveToChromium } from './browser.mjs';
+import { holdKeyUntil, openGame, requiredDirectory, serveToBrowser } from './browser.mjs';
 
 const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
 const sourceDir = requiredDirectory('MORBLECK_SOURCE_DIR');
@@ -24,7 +24,7 @@ const kRate = 44100;
 const kTailSeconds = 2;
 const kMostApartLu = 1;
 
-const served = serveToChromium(pageDir);
+const served = serveToBrowser(pageDir);
 
 function readStarts() {
   return fs.readFileSync(startsFile, 'utf8').split('\n')

@@ -43,9 +43,20 @@ function spawnOwned(stops, command, args, options = {}) {
   return child;
 }
 
+// Runs the stops, the last pushed first; one that hangs is left after 5 s.
 async function runStops(stops) {
   for (const stop of stops.reverse()) {
-    await stop().catch(() => {});
+    await Promise.race([stop().catch(() => {}), sleep(5000)]);
+  }
+}
+
+// The ids of the processes that `pid` started.
+function childProcesses(pid) {
+  try {
+    return fs.readdirSync(`/proc/${pid}/task`).flatMap((task) => fs.readFileSync(
+      `/proc/${pid}/task/${task}/children`, 'utf8').split(' ').filter(Boolean).map(Number));
+  } catch {
+    return [];
   }
 }
 
@@ -490,6 +501,10 @@ class WebKitPage {
   }
 
   async close() {
+    if (this.closed) {
+      return;
+    }
+    this.closed = true;
     await this.command('DELETE', 'window').catch(() => {});
     this.session.current = null;
     if (this.proxy) {
@@ -499,21 +514,21 @@ class WebKitPage {
 }
 
 class WebKitBrowser {
-  constructor(session) {
+  constructor(session, blankWindow) {
     this.session = session;
-    this.first = true;
+    this.blankWindow = blankWindow;
+    this.pages = [];
   }
 
-  // The session's first window is the first page; each later one is a new window.
+  // Each page is a new window; the session's first stays open and blank, as the session ends
+  // with its last window.
   async newPage() {
-    let handle;
-    if (this.first) {
-      this.first = false;
-      handle = await this.session.command('GET', 'window');
-    } else {
-      ({ handle } = await this.session.command('POST', 'window/new', { type: 'tab' }));
-    }
-    return new WebKitPage(this, handle);
+    // Windows, not tabs: WebKitWebDriver waits for ever for a screenshot of a tab behind another.
+    const { handle } = await this.session.command('POST', 'window/new', { type: 'window' },
+                                                  this.blankWindow);
+    const page = new WebKitPage(this, handle);
+    this.pages.push(page);
+    return page;
   }
 
   async version() {
@@ -526,8 +541,14 @@ async function launchWebKit({ webgl = true } = {}) {
   try {
     const display = await startXvfb(stops);
     const port = await freePort();
-    spawnOwned(stops, kWebKitDriver, [`--port=${port}`],
-               { env: { ...process.env, DISPLAY: display } });
+    const driver = spawnOwned(stops, kWebKitDriver, [`--port=${port}`],
+                              { env: { ...process.env, DISPLAY: display } });
+    // The driver's browser, should the driver end without ending it.
+    stops.push(async () => {
+      for (const pid of childProcesses(driver.pid)) {
+        process.kill(pid);
+      }
+    });
     const base = `http://127.0.0.1:${port}/`;
     let session = null;
     for (let i = 0; i < 100 && !session; ++i) {
@@ -551,7 +572,8 @@ async function launchWebKit({ webgl = true } = {}) {
       throw new Error('WebKitWebDriver did not answer within 5 s');
     }
     stops.push(() => WebDriverSession.request(base, 'DELETE', `session/${session.id}`));
-    const browser = new WebKitBrowser(session);
+    const browser = new WebKitBrowser(session, await session.command('GET', 'window'));
+    stops.push(() => Promise.all(browser.pages.map((page) => page.close())));
     return { browser, close: () => runStops(stops) };
   } catch (error) {
     await runStops(stops);

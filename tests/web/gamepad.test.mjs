@@ -6,7 +6,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { openGame, requiredDirectory, serveToChromium, waitFor } from './browser.mjs';
+import { openGame, requiredDirectory, serveToBrowser, waitFor } from './browser.mjs';
 import {
   canvasPicture,
   cannonCentreX,
@@ -23,7 +23,7 @@ const kDpadLeft = 14;
 const kDpadRight = 15;
 const kStickX = 0;
 
-const served = serveToChromium(pageDir);
+const served = serveToBrowser(pageDir);
 
 // Reads of navigator.getGamepads that cover two of the game's frames: it reads once a frame for
 // each slot it looks for new pads in, and once for each pad it has.

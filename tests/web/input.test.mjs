@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { holdKeyUntil, openGame, requiredDirectory, serveToChromium, sleep, waitFor } from
+import { holdKeyUntil, openGame, requiredDirectory, serveToBrowser, sleep, waitFor } from
   './browser.mjs';
 import {
   canvasPicture,
@@ -16,7 +16,7 @@ import {
 } from './screen.mjs';
 
 const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
-const served = serveToChromium(pageDir);
+const served = serveToBrowser(pageDir);
 
 // A held key repeats about 30 times a second.
 const kRepeatMs = 33;

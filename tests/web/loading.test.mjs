@@ -11,7 +11,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { launchChromium, requiredDirectory, serve, waitFor } from './browser.mjs';
+import { requiredDirectory, serve, waitFor } from './browser.mjs';
+import { launchBrowser } from './engines.mjs';
 
 const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
 const kMessageTimeoutMs = 20000;
@@ -63,7 +64,7 @@ before(async () => {
     testCase.spoil(dir);
   });
   ({ child: server, base } = await serve(siteDir));
-  ({ browser, close: closeChromium } = await launchChromium());
+  ({ browser, close: closeChromium } = await launchBrowser());
 });
 
 after(async () => {

@@ -15,7 +15,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { launchChromium, requiredDirectory, serve, watchProblems } from './browser.mjs';
+import { requiredDirectory, serve, watchProblems } from './browser.mjs';
+import { launchBrowser } from './engines.mjs';
 import {
   cacheNames,
   checkManifestIcons,
@@ -102,7 +103,7 @@ before(async () => {
   copyBuild(pageDir, siteDir);
   ({ child: server, base } = await serve(path.join(workDir, 'site')));
   let browser;
-  ({ browser, close: closeChromium } = await launchChromium());
+  ({ browser, close: closeChromium } = await launchBrowser());
   page = await browser.newPage();
   watchProblems(page, problems);
   await page.evaluateOnNewDocument(recordDataHashes);

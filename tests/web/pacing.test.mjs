@@ -17,7 +17,7 @@ import {
   chromiumCpuTimes,
   holdKeyUntil,
   requiredDirectory,
-  serveToChromium,
+  serveToBrowser,
   sleep,
   waitFor,
   watchProblems,
@@ -63,7 +63,7 @@ const kPlainPage = `<!doctype html>
   requestAnimationFrame(frame);
 </script>`;
 
-const served = serveToChromium(pageDir);
+const served = serveToBrowser(pageDir);
 let game;
 const problems = [];
 const figures = [];

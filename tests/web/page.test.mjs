@@ -19,9 +19,10 @@ import {
   kPollMs,
   openGame,
   requiredDirectory,
-  serveToChromium,
+  serveToBrowser,
   waitFor,
 } from './browser.mjs';
+import { engine, skipReason } from './engines.mjs';
 import {
   Picture,
   canvasPicture,
@@ -43,7 +44,7 @@ const shotsDir = process.env.MORBLECK_WEB_SHOTS || path.join(os.tmpdir(), 'morbl
 // Room for the canvas at twice its size in full screen.
 const kViewport = { width: 1300, height: 1000 };
 
-const served = serveToChromium(pageDir);
+const served = serveToBrowser(pageDir);
 
 function keep(name, picture) {
   fs.mkdirSync(shotsDir, { recursive: true });
@@ -116,6 +117,10 @@ async function withGame(body) {
   assert.deepEqual(problems, [], 'the console and the network reported problems');
 }
 
+// Firefox and WebKitGTK draw WebGL with Mesa, whose shaders round a blended colour one level
+// away from the desktop's fixed-function drawing in places; Chromium's SwiftShader matches it.
+const kTitleTolerance = engine === 'chromium' ? 0 : 1;
+
 test('the title screen is the desktop game\'s, pixel for pixel, border included', async (t) => {
   const natives = ['title-1.png', 'title-2.png'].map(
     (name) => Picture.fromFile(path.join(nativeTitleDir, name)));
@@ -126,13 +131,14 @@ test('the title screen is the desktop game\'s, pixel for pixel, border included'
   let last = null;
   const matched = await waitFor(async () => {
     last = await canvasPicture(page);
-    return natives.some((native) => native.countDifferent(last) === 0);
+    return natives.some((native) => native.countDifferent(last, kTitleTolerance) === 0);
   }, 15000);
   const loadMs = Date.now() - started;
   await page.close();
   keep('title', last);
   assert.ok(matched, 'no screenshot of the canvas matched the desktop title screen; the nearest ' +
-            `differs in ${Math.min(...natives.map((n) => n.countDifferent(last)))} pixels ` +
+            `differs in ${Math.min(...natives.map((n) => n.countDifferent(last, kTitleTolerance)))} ` +
+            'pixels ' +
             `(kept in ${shotsDir}/title.png)`);
   assert.deepEqual(problems, []);
   // A figure for the record, not a condition: it depends on the machine and its load.

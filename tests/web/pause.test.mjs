@@ -11,13 +11,13 @@ import path from 'node:path';
 
 import {
   holdKeyUntil,
-  launchChromium,
   requiredDirectory,
   serve,
   sleep,
   waitFor,
   watchProblems,
 } from './browser.mjs';
+import { launchBrowser } from './engines.mjs';
 import { canvasPicture, fieldDifference, missingFromPlayField, pauseShown } from './screen.mjs';
 
 const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
@@ -65,7 +65,7 @@ async function goOnWithP(when) {
 before(async () => {
   let base;
   ({ child: server, base } = await serve(pageDir));
-  ({ browser, close: closeChromium } = await launchChromium());
+  ({ browser, close: closeChromium } = await launchBrowser());
   page = await browser.newPage();
   watchProblems(page, problems);
   await page.goto(`${base}morbleck.html`);

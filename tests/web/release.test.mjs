@@ -14,7 +14,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { launchChromium, serve, waitFor, watchProblems } from './browser.mjs';
+import { serve, waitFor, watchProblems } from './browser.mjs';
+import { launchBrowser } from './engines.mjs';
 import {
   checkManifestIcons,
   checkPlaysOffline,
@@ -43,7 +44,7 @@ before(async () => {
   execFileSync('unzip', ['-q', zip, '-d', path.join(siteDir, kGameFolder)]);
   ({ child: server, base } = await serve(siteDir));
   let browser;
-  ({ browser, close: closeChromium } = await launchChromium());
+  ({ browser, close: closeChromium } = await launchBrowser());
   page = await browser.newPage();
   watchProblems(page, problems);
 });

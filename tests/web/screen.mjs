@@ -83,16 +83,17 @@ export class Picture {
     return total === 0 ? 0 : matching / total;
   }
 
-  // Pixels whose colour differs from `other`'s at the same place; pictures of different
-  // sizes differ everywhere.
-  countDifferent(other) {
+  // Pixels whose colour differs from `other`'s at the same place by more than `tolerance` in a
+  // channel; pictures of different sizes differ everywhere.
+  countDifferent(other, tolerance = 0) {
     if (other.width !== this.width || other.height !== this.height) {
       return Math.max(this.width * this.height, other.width * other.height);
     }
     let different = 0;
     for (let i = 0; i < this.data.length; i += 4) {
-      if (this.data[i] !== other.data[i] || this.data[i + 1] !== other.data[i + 1] ||
-          this.data[i + 2] !== other.data[i + 2]) {
+      if (Math.abs(this.data[i] - other.data[i]) > tolerance ||
+          Math.abs(this.data[i + 1] - other.data[i + 1]) > tolerance ||
+          Math.abs(this.data[i + 2] - other.data[i + 2]) > tolerance) {
         ++different;
       }
     }

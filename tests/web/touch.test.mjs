@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { openGame, requiredDirectory, serveToChromium, sleep, waitFor } from './browser.mjs';
+import { openGame, requiredDirectory, serveToBrowser, sleep, waitFor } from './browser.mjs';
 import {
   canvasPicture,
   cannonCentreX,
@@ -32,7 +32,7 @@ const kDevicePixelRatio = 3;
 const kUnits = { width: 320, height: 240 };
 const kMinControlPx = 48;
 
-const served = serveToChromium(pageDir);
+const served = serveToBrowser(pageDir);
 
 // Boxes of the canvas, its screen, the controls and the page, in CSS pixels.
 function layout() {
