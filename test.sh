@@ -7,8 +7,8 @@ install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 # The display tests run a second time on sdl12-compat, unpacked here, not installed.
 unpack_sdl12_compat "$PWD/.cache/sdl12-compat"
 
-# The browser build's tests: Emscripten, Chromium, and Puppeteer from npm at the versions
-# locked in tests/web/package-lock.json.
+# The browser build's tests: Emscripten, the three browser engines, and Puppeteer from npm at
+# the versions locked in tests/web/package-lock.json.
 install_missing "${WEB_TEST_PACKAGES[@]}"
 command -v npm >/dev/null || install_missing npm
 npm ci --prefix tests/web --no-audit --no-fund --loglevel=error

@@ -32,6 +32,10 @@ WEB_PACKAGES=(
 # nodejs and is its own package in others; test.sh asks for it only where it is missing.
 WEB_TEST_PACKAGES=(
   "${WEB_PACKAGES[@]}" chromium
+  # The same tests in the two other engines: Firefox (through WebDriver BiDi), with PulseAudio
+  # for its audio server, and WebKitGTK's WebKitWebDriver, which brings its MiniBrowser. About
+  # 120 MB more to download, half a minute more of apt on a fresh machine.
+  firefox-esr pulseaudio webkit2gtk-driver
 )
 
 # What tools/release.sh needs on top of the build's and the browser build's packages, and what
