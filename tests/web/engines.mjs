@@ -104,7 +104,7 @@ async function startPulseAudio(stops, scratch) {
 
 // WebDriver's key values for the key names the tests send (Puppeteer's, which are key codes).
 const kWebDriverKeys = {
-  Space: ' ', Enter: '\uE007', Escape: '\uE00C', Pause: '\uE00B', Alt: '\uE00A',
+  Space: ' ', Enter: '\uE006', Escape: '\uE00C', Pause: '\uE00B', Alt: '\uE00A',
   Shift: '\uE008', ShiftLeft: '\uE008', ArrowLeft: '\uE012', ArrowUp: '\uE013',
   ArrowRight: '\uE014', ArrowDown: '\uE015', Tab: '\uE004',
 };
@@ -122,12 +122,13 @@ function webDriverKey(key) {
   throw new Error(`no WebDriver value for the key "${key}"`);
 }
 
-// Puppeteer's Firefox, through WebDriver BiDi, knows no "Space": each page's keyboard takes the
-// tests' key names.
+// Puppeteer's Firefox, through WebDriver BiDi, knows no "Space", and its "Enter" is WebDriver's,
+// the keypad's: each page's keyboard takes the tests' key names.
+const kBidiKeys = { Space: ' ', Enter: '\uE006' };
 function withKeyNames(page) {
   for (const method of ['down', 'up', 'press']) {
     const own = page.keyboard[method].bind(page.keyboard);
-    page.keyboard[method] = (key, ...rest) => own(key === 'Space' ? ' ' : key, ...rest);
+    page.keyboard[method] = (key, ...rest) => own(kBidiKeys[key] || key, ...rest);
   }
   return page;
 }
@@ -446,6 +447,19 @@ class WebKitPage {
     await this.command('POST', 'refresh', {});
   }
 
+  // Resolves once the page has gone to another document and loaded it.
+  async waitForNavigation({ timeout = 30000 } = {}) {
+    await this.evaluate(() => { window.morbleckLeaving = true; });
+    const deadline = Date.now() + timeout;
+    while (!await this.evaluate(() => !window.morbleckLeaving &&
+                                      document.readyState === 'complete').catch(() => false)) {
+      if (Date.now() >= deadline) {
+        throw new Error(`no new page within ${timeout} ms`);
+      }
+      await sleep(100);
+    }
+  }
+
   url() {
     return this.command('GET', 'url');
   }
@@ -469,9 +483,15 @@ class WebKitPage {
     await this.command('POST', 'window/rect', { width, height });
   }
 
+  // Pages are windows, and one in front of another hides nothing on a screen with no window
+  // manager: the others are minimized, as a tab in front hides the tabs behind it.
   async bringToFront() {
-    await this.session.command('POST', 'window', { handle: this.handle });
-    this.session.current = this.handle;
+    for (const other of this.browser.pages) {
+      if (other !== this && !other.closed) {
+        await other.command('POST', 'window/minimize', {}).catch(() => {});
+      }
+    }
+    await this.command('POST', 'window/rect', {});
   }
 
   async $(selector) {
@@ -581,10 +601,10 @@ async function launchWebKit({ webgl = true } = {}) {
   }
 }
 
-// Starts the engine that MORBLECK_ENGINE names; resolves to { browser, close }. `webgl: false`
-// starts it with WebGL turned off.
-export function launchBrowser({ webgl = true } = {}) {
-  switch (engine) {
+// Starts the engine that MORBLECK_ENGINE names, or `engine`; resolves to { browser, close }.
+// `webgl: false` starts it with WebGL turned off.
+export function launchBrowser({ webgl = true, engine: which = engine } = {}) {
+  switch (which) {
     case 'firefox':
       return launchFirefox({ webgl });
     case 'webkit':

@@ -20,6 +20,7 @@ import {
   openGame,
   requiredDirectory,
   serveToBrowser,
+  sleep,
   waitFor,
 } from './browser.mjs';
 import { engine, skipReason } from './engines.mjs';
@@ -234,8 +235,15 @@ function watchLoadingScreen() {
   });
 }
 
+// Engines whose copy of a WebGL canvas, made in the task that drew it, is the picture shown
+// before it (still blank at the start).
+const kDrawingBufferUnread = {
+  firefox: 'a copy of the WebGL canvas is the picture shown before, not the one being drawn',
+  webkit: 'a copy of the WebGL canvas is the picture shown before, not the one being drawn',
+};
+
 test('the loading screen goes in the display frame that shows the game\'s first picture',
-     async () => {
+     async (t) => {
   const problems = [];
   const page = await openGame(served.browser, served.pageUrl, problems, async (tab) => {
     await tab.setViewport(kViewport);
@@ -245,8 +253,14 @@ test('the loading screen goes in the display frame that shows the game\'s first 
     const start = await page.evaluate(() => window.morbleckTest.start);
     assert.ok(start.hidden, 'the loading screen went');
     // The title's picture, text and border: thousands of pixels; a blank canvas has none.
-    assert.ok(start.hidden.drawnPixels > 5000,
-              `the canvas held ${start.hidden.drawnPixels} drawn pixels as the loading screen went`);
+    const unreadable = skipReason(kDrawingBufferUnread);
+    if (unreadable) {
+      t.diagnostic(`the drawn pixels are not counted: ${unreadable}`);
+    } else {
+      assert.ok(start.hidden.drawnPixels > 5000,
+                `the canvas held ${start.hidden.drawnPixels} drawn pixels as the loading screen ` +
+                'went');
+    }
     assert.equal(start.hidden.frame, start.firstDrawFrame,
                  'the loading screen went in the display frame of the game\'s first drawing');
   } finally {
@@ -312,6 +326,11 @@ test('Space starts a game with sound, fires a white shot that rises; keys never 
 
 test('Right moves the cannon', () => withGame(async (page) => {
   await startGame(page);
+  // WebKit's screenshots, through WebDriver, take long enough for the cannon to cross the part
+  // of its row that is read: its game runs at a quarter of its pace.
+  if (engine === 'webkit') {
+    await page.evaluate(() => { window.morbleckTest.clockRate = 0.25; });
+  }
   const startX = cannonCentreX(await canvasPicture(page));
   assert.notEqual(startX, null, 'no cannon on its row');
   const moved = await holdKeyUntil(page, 'ArrowRight', async () => {
@@ -332,33 +351,46 @@ test('Alt+Enter shows the game full screen at a whole scale, and back; never a b
              left: box.left, top: box.top, width: box.width, height: box.height };
   });
   await pressAltEnter(page, true);
-  // 1300 x 1000 holds the canvas twice: 1280 x 960, centred.
-  const fullBox = { fullscreen: true, left: 10, top: 20, width: 1280, height: 960 };
+  // 1300 x 1000 holds the canvas twice: 1280 x 960, centred. Headless Chromium's full screen is
+  // its window; Firefox's and WebKit's is the (virtual) screen, which holds what it holds.
+  let fullBox = { fullscreen: true, left: 10, top: 20, width: 1280, height: 960 };
+  if (engine !== 'chromium') {
+    await waitFor(() => page.evaluate(() => document.fullscreenElement !== null), 3000);
+    await sleep(500);
+    const { width, height } = await page.evaluate(() => ({ width: window.innerWidth,
+                                                           height: window.innerHeight }));
+    const fit = Math.floor(Math.min(width / 320, height / 240));
+    fullBox = { fullscreen: true, left: (width - 320 * fit) / 2, top: (height - 240 * fit) / 2,
+                width: 320 * fit, height: 240 * fit };
+  }
   const full = await waitFor(async () => {
     const box = await canvasBox();
     return box.fullscreen && box.width === fullBox.width ? box : null;
   }, 3000);
   assert.deepEqual(full || (await canvasBox()), fullBox);
 
-  // Every logical unit is now 4 x 4 pixels: the bunkers are there, the border is white and
-  // 4 pixels wide along the canvas's edges, and the margins around the canvas are black. The
-  // first frames at the new size may still be on their way.
+  // Every logical unit is now a square of whole pixels (4 x 4 in Chromium): the bunkers are
+  // there, the border is white and a unit wide along the canvas's edges, and the margins around
+  // the canvas are black. The first frames at the new size may still be on their way.
+  const unit = fullBox.width / 320;
   const fullScreenChecks = (screen) => {
-    const scaled = new Picture({ width: 1280, height: 960, data: Buffer.alloc(1280 * 960 * 4) });
-    for (let y = 0; y < 960; ++y) {
-      screen.data.copy(scaled.data, y * 1280 * 4, ((y + 20) * 1300 + 10) * 4,
-                       ((y + 20) * 1300 + 10 + 1280) * 4);
+    const { width, height } = fullBox;
+    const scaled = new Picture({ width, height, data: Buffer.alloc(width * height * 4) });
+    for (let y = 0; y < height; ++y) {
+      const from = ((y + fullBox.top) * screen.width + fullBox.left) * 4;
+      screen.data.copy(scaled.data, y * width * 4, from, from + width * 4);
     }
     return {
       firstBunkerDrawn: scaled.nonBlackFraction(
-        { x: 30 * 4, y: 198 * 4, width: 32 * 4, height: 26 * 4 }) > 0.02,
-      topBorderWhiteRows: scaled.count({ x: 100, y: 0, width: 1080, height: 4 }, isWhite)
-        .matching / 1080,
-      colouredLeftOfCanvas: screen.count({ x: 0, y: 0, width: 10, height: 1000 },
+        { x: 30 * unit, y: 198 * unit, width: 32 * unit, height: 26 * unit }) > 0.02,
+      topBorderWhiteRows: scaled.count({ x: 100, y: 0, width: width - 200, height: unit },
+                                       isWhite).matching / (width - 200),
+      colouredLeftOfCanvas: screen.count({ x: 0, y: 0, width: fullBox.left,
+                                           height: screen.height },
                                          (c) => !isBlack(c)).matching,
     };
   };
-  const want = { firstBunkerDrawn: true, topBorderWhiteRows: 4, colouredLeftOfCanvas: 0 };
+  const want = { firstBunkerDrawn: true, topBorderWhiteRows: unit, colouredLeftOfCanvas: 0 };
   let seen = null;
   let screen = null;
   await waitFor(async () => {
@@ -395,7 +427,9 @@ const kDisplayScales = [
   { ratio: 1.5, fullscreen: true, viewport: { width: 1280, height: 720 }, pixelsPerUnit: 4 },
 ];
 
-test('at any display scale, a whole number of the display\'s pixels to each unit', async () => {
+test('at any display scale, a whole number of the display\'s pixels to each unit', {
+  skip: skipReason({ webkit: 'WebDriver sets no display scale (devicePixelRatio)' }),
+}, async () => {
   for (const scale of kDisplayScales) {
     const what = `${scale.ratio * 100} %${scale.fullscreen ? ', full screen' : ''}`;
     const problems = [];

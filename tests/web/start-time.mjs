@@ -2,7 +2,8 @@
 // loading overlay gone), cold, against a bare SDL 1.2 OpenGL program built with the same
 // Emscripten and GL emulation (bench/web), each run in a new Chromium with a new profile, the two
 // taking turns. Prints the medians, their ratio, and the bytes each page downloads, plain and
-// gzip-compressed. Figures only: nothing here passes or fails on a time.
+// gzip-compressed; then the game's cold start in each browser engine (engines.mjs), Chromium's
+// beside Firefox's and WebKitGTK's. Figures only: nothing here passes or fails on a time.
 //
 // Usage: node start-time.mjs PAGE_DIR WORK_DIR [RUNS]   (7 runs by default)
 //   PAGE_DIR  the built game page (build/web); WORK_DIR  where the bare program is built
@@ -12,7 +13,8 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
-import { launchChromium, serve, sleep } from './browser.mjs';
+import { serve, sleep } from './browser.mjs';
+import { kEngines, launchBrowser } from './engines.mjs';
 
 const [pageDir, workDir, runsText] = process.argv.slice(2);
 if (!pageDir || !workDir) {
@@ -52,10 +54,11 @@ function watchStart() {
   });
 }
 
-// One cold start of `url`: a new Chromium and profile. Resolves to the milliseconds from
-// navigation to running, and the bytes of each file that came over the network.
-async function coldStart(url) {
-  const { browser, close } = await launchChromium();
+// One cold start of `url`: a new browser of the engine named (Chromium by default) and a new
+// profile. Resolves to the milliseconds from navigation to running, and the files that came over
+// the network (Puppeteer's engines only).
+async function coldStart(url, engine = 'chromium') {
+  const { browser, close } = await launchBrowser({ engine });
   try {
     const page = await browser.newPage();
     const files = new Map();
@@ -110,12 +113,17 @@ const pages = [
   { name: 'the game', url: `${base}game/morbleck.html`, times: [], files: [] },
   { name: 'the bare program', url: `${base}bare/`, times: [], files: [] },
 ];
+// The game in the other engines; Chromium's figure is the game's own above.
+const engineTimes = new Map(kEngines.filter((name) => name !== 'chromium').map((name) => [name, []]));
 try {
   for (let run = 0; run < runs; ++run) {
     for (const page of pages) {
       const { ms, files } = await coldStart(page.url);
       page.times.push(ms);
       page.files = files;
+    }
+    for (const [name, times] of engineTimes) {
+      times.push((await coldStart(pages[0].url, name)).ms);
     }
   }
 } finally {
@@ -131,4 +139,9 @@ for (const page of pages) {
              `(${page.files.join(' ')})`);
 }
 lines.push(`  ratio: ${(median(pages[0].times) / median(pages[1].times)).toFixed(2)}`);
+lines.push(`the game's cold start in each engine, median of ${runs} (new browser each run):`);
+for (const [name, times] of [['chromium', pages[0].times], ...engineTimes]) {
+  lines.push(`  ${name}: ${median(times).toFixed(0)} ms ` +
+             `(runs: ${times.map((ms) => ms.toFixed(0)).join(' ')})`);
+}
 console.log(lines.join('\n'));
