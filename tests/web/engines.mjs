@@ -241,8 +241,9 @@ function recordProblems() {
 }
 
 // Serves one page's requests from `target` (the test's server), the way Puppeteer's
-// evaluateOnNewDocument works: each HTML page gets the page's preloaded scripts first. It also
-// stands for the network: offline, it answers nothing.
+// evaluateOnNewDocument works: each HTML page gets the page's preloaded scripts first, unless a
+// service worker answers for the server. It also stands for the network: offline, it answers
+// nothing.
 class PageProxy {
   constructor(target) {
     this.target = new URL(target);
@@ -262,17 +263,20 @@ class PageProxy {
   }
 
   handle(request, response) {
+    this.requests.push(request.url);
     if (this.offline) {
       request.socket.destroy();
       return;
     }
-    this.requests.push(request.url);
     const forward = http.request({
       host: this.target.hostname, port: this.target.port, path: request.url,
       method: request.method, headers: { ...request.headers, host: this.target.host },
     }, (answer) => {
+      // Only into a page the browser opens: the service worker's own download of the page must
+      // have the bytes that its build's hash names.
       const type = answer.headers['content-type'] || '';
-      if (!type.startsWith('text/html') || this.preloads.length === 0) {
+      const opened = (request.headers.accept || '').includes('text/html');
+      if (!type.startsWith('text/html') || !opened || this.preloads.length === 0) {
         response.writeHead(answer.statusCode, answer.headers);
         answer.pipe(response);
         return;

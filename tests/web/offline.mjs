@@ -4,9 +4,17 @@
 import assert from 'node:assert/strict';
 
 import { holdKeyUntil, kPollMs, waitFor } from './browser.mjs';
+import { engine, skipReason } from './engines.mjs';
 import { Picture, canvasPicture, missingFromPlayField } from './screen.mjs';
 
 const kStartTimeoutMs = 15000;
+
+// The installability check and the manifest as the browser read it come from Chromium's
+// DevTools protocol, which the other engines do not speak.
+export const kChromiumInstallCheck = {
+  firefox: 'the installability check is Chromium\'s own (DevTools protocol)',
+  webkit: 'the installability check is Chromium\'s own (DevTools protocol)',
+};
 
 // What Chromium says stands between the page and installing it: [] when nothing does.
 export async function installabilityErrors(page) {
@@ -81,6 +89,9 @@ export async function checkPlays(page) {
 
 // With the network cut, a reload of `page` (already controlled by the worker) starts the game
 // from the worker's files alone, and it plays. The network is back afterwards.
+// Firefox's responses through WebDriver BiDi do not say whether the worker answered them; there
+// the cut network alone shows it. WebKit's network is the test's proxy (engines.mjs), which
+// names what reached it.
 export async function checkPlaysOffline(page, problems) {
   const fromNetwork = [];
   const onResponse = (response) => {
@@ -88,13 +99,23 @@ export async function checkPlaysOffline(page, problems) {
       fromNetwork.push(response.url());
     }
   };
-  page.on('response', onResponse);
+  if (engine === 'chromium') {
+    page.on('response', onResponse);
+  }
+  if (engine === 'webkit') {
+    page.takeNetworkRequests();
+  }
   await page.setOfflineMode(true);
   try {
     await page.reload();
     await waitForGame(page, problems);
     await checkPlays(page);
   } finally {
+    // The browser's own look for a newer worker goes to the network, not the page's.
+    if (engine === 'webkit') {
+      fromNetwork.push(...page.takeNetworkRequests().filter(
+        (url) => !url.endsWith('/service-worker.js')));
+    }
     await page.setOfflineMode(false);
     page.off('response', onResponse);
   }

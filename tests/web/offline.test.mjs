@@ -16,10 +16,11 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { requiredDirectory, serve, watchProblems } from './browser.mjs';
-import { launchBrowser } from './engines.mjs';
+import { launchBrowser, skipReason } from './engines.mjs';
 import {
   cacheNames,
   checkManifestIcons,
+  kChromiumInstallCheck,
   checkPlays,
   checkPlaysOffline,
   installabilityErrors,
@@ -124,7 +125,7 @@ after(async () => {
 });
 
 test('installable: Chromium finds no error, and the manifest\'s icons exist at their sizes',
-     async () => {
+     { skip: skipReason(kChromiumInstallCheck) }, async () => {
   assert.deepEqual(await installabilityErrors(page), []);
   const manifest = await checkManifestIcons(page);
   assert.equal(manifest.display, 'fullscreen');
@@ -136,7 +137,10 @@ test('installable: Chromium finds no error, and the manifest\'s icons exist at t
 
 test('after a reload, the service worker controls the page', async () => {
   assert.ok(await reloadUntilControlled(page, problems), 'no service worker controls the page');
-  assert.deepEqual(await cacheNames(page), [`morbleck ${base}games/morbleck/ ${buildId(siteDir)}`]);
+  // The page's own origin: WebKit's pages come through the test's proxy (engines.mjs).
+  const origin = await page.evaluate(() => location.origin);
+  assert.deepEqual(await cacheNames(page),
+                   [`morbleck ${origin}/games/morbleck/ ${buildId(siteDir)}`]);
   assert.deepEqual(problems, []);
 });
 
@@ -147,7 +151,10 @@ test('with the network cut, a reload starts the game from the worker\'s files, a
 });
 
 test('a second build with other data: the load after it is served takes it over, and the ' +
-     'next plays it with no cache of the first left', async () => {
+     'next plays it with no cache of the first left', {
+  skip: skipReason({ webkit: 'the page\'s watch on its data downloads is added by the test\'s ' +
+                     'proxy, which a page that the worker answers for never passes' }),
+}, async () => {
   const firstId = buildId(siteDir);
   const next = path.join(workDir, 'next');
   makeSecondBuild(next);

@@ -15,9 +15,10 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { serve, waitFor, watchProblems } from './browser.mjs';
-import { launchBrowser } from './engines.mjs';
+import { launchBrowser, skipReason } from './engines.mjs';
 import {
   checkManifestIcons,
+  kChromiumInstallCheck,
   checkPlaysOffline,
   installabilityErrors,
   reloadUntilControlled,
@@ -85,9 +86,14 @@ test('served from a static host, the folder\'s address shows the title', async (
   assert.deepEqual(problems, []);
 });
 
-test('from the folder, the page can be installed, and once opened it plays offline', async () => {
-  assert.deepEqual(await installabilityErrors(page), []);
-  await checkManifestIcons(page);
+test('from the folder, the page can be installed, and once opened it plays offline', async (t) => {
+  const noInstallCheck = skipReason(kChromiumInstallCheck);
+  if (noInstallCheck) {
+    t.diagnostic(`not checked: ${noInstallCheck}`);
+  } else {
+    assert.deepEqual(await installabilityErrors(page), []);
+    await checkManifestIcons(page);
+  }
   assert.ok(await reloadUntilControlled(page, problems), 'no service worker controls the page');
   await checkPlaysOffline(page, problems);
   assert.deepEqual(problems, []);
