@@ -382,12 +382,26 @@ test('Alt+Enter shows the game full screen at a whole scale, and back; never a b
   // Every logical unit is now a square of whole pixels (4 x 4 in Chromium): the bunkers are
   // there, the border is white and a unit wide along the canvas's edges, and the margins around
   // the canvas are black. The first frames at the new size may still be on their way.
-  const unit = fullBox.width / 320;
+  // WebKitGTK's screenshot in full screen can be of the (virtual) monitor rather than of the
+  // window's size that the page reads: there the canvas is looked for at the largest whole scale
+  // that the screenshot holds.
+  const boxIn = (screen) => {
+    if (engine !== 'webkit') {
+      return fullBox;
+    }
+    const fit = Math.floor(Math.min(screen.width / 320, screen.height / 240));
+    return { left: (screen.width - 320 * fit) / 2, top: (screen.height - 240 * fit) / 2,
+             width: 320 * fit, height: 240 * fit };
+  };
+  const want = { firstBunkerDrawn: true, topBorderWhiteRows: 0, colouredLeftOfCanvas: 0 };
   const fullScreenChecks = (screen) => {
-    const { width, height } = fullBox;
+    const box = boxIn(screen);
+    const { width, height } = box;
+    const unit = width / 320;
+    want.topBorderWhiteRows = unit;
     const scaled = new Picture({ width, height, data: Buffer.alloc(width * height * 4) });
     for (let y = 0; y < height; ++y) {
-      const from = ((y + fullBox.top) * screen.width + fullBox.left) * 4;
+      const from = ((y + box.top) * screen.width + box.left) * 4;
       screen.data.copy(scaled.data, y * width * 4, from, from + width * 4);
     }
     return {
@@ -395,12 +409,10 @@ test('Alt+Enter shows the game full screen at a whole scale, and back; never a b
         { x: 30 * unit, y: 198 * unit, width: 32 * unit, height: 26 * unit }) > 0.02,
       topBorderWhiteRows: scaled.count({ x: 100, y: 0, width: width - 200, height: unit },
                                        isWhite).matching / (width - 200),
-      colouredLeftOfCanvas: screen.count({ x: 0, y: 0, width: fullBox.left,
-                                           height: screen.height },
+      colouredLeftOfCanvas: screen.count({ x: 0, y: 0, width: box.left, height: screen.height },
                                          (c) => !isBlack(c)).matching,
     };
   };
-  const want = { firstBunkerDrawn: true, topBorderWhiteRows: unit, colouredLeftOfCanvas: 0 };
   let seen = null;
   let screen = null;
   await waitFor(async () => {
