@@ -71,7 +71,11 @@ test('a held key counts once: Space fires one shot, P pauses once, Alt+Enter swi
     await sleep(300);
 
     // A shot takes half a second from the cannon to the alien: every shot fired during the
-    // hold is on its way in some picture taken during it.
+    // hold is on its way in some picture taken during it. Firefox's screenshots, on a busy
+    // machine, can take as long: there the game runs at a quarter of its pace meanwhile.
+    if (engine !== 'chromium') {
+      await page.evaluate(() => { window.morbleckTest.clockRate = 0.25; });
+    }
     let most = 0;
     let holding = true;
     const watching = (async () => {
@@ -84,6 +88,7 @@ test('a held key counts once: Space fires one shot, P pauses once, Alt+Enter swi
     await watching;
     assert.ok(repeats >= 2, `the page saw ${repeats} repeated keydowns of Space`);
     assert.equal(most, 1, 'shots in flight at once while Space was held');
+    await page.evaluate(() => { window.morbleckTest.clockRate = 1; });
 
     assert.ok(await holdRepeating(page, 'KeyP', 1000) >= 2, 'P was not repeated');
     await sleep(500);
