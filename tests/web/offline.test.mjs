@@ -1,5 +1,6 @@
-// The page as an installable app that plays offline, in Debian's headless Chromium: Chromium
-// finds nothing against installing it, its manifest names icons that exist, its service worker
+// The page as an installable app that plays offline, in Debian's headless Chromium, served as a
+// static host with clean URLs serves it (index.html redirected to its folder): Chromium finds
+// nothing against installing it, its manifest names icons that exist, its service worker
 // controls it after a reload, a reload with the network cut plays, and a second build with other
 // data takes over at the load after it is served, leaving no cache of the first.
 //
@@ -15,7 +16,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { launchChromium, requiredDirectory, serve, watchProblems } from './browser.mjs';
+import { launchChromium, requiredDirectory, watchProblems } from './browser.mjs';
 import {
   cacheNames,
   checkManifestIcons,
@@ -23,6 +24,7 @@ import {
   checkPlaysOffline,
   installabilityErrors,
   reloadUntilControlled,
+  serveWithCleanUrls,
   waitForGame,
 } from './offline.mjs';
 
@@ -100,7 +102,7 @@ before(async () => {
   // In a sub-folder, as game portals serve it.
   siteDir = path.join(workDir, 'site', 'games', 'morbleck');
   copyBuild(pageDir, siteDir);
-  ({ child: server, base } = await serve(path.join(workDir, 'site')));
+  ({ child: server, base } = await serveWithCleanUrls(path.join(workDir, 'site')));
   let browser;
   ({ browser, close: closeChromium } = await launchChromium());
   page = await browser.newPage();
@@ -134,6 +136,8 @@ test('installable: Chromium finds no error, and the manifest\'s icons exist at t
 });
 
 test('after a reload, the service worker controls the page', async () => {
+  const index = await fetch(`${base}games/morbleck/index.html`, { redirect: 'manual' });
+  assert.equal(index.headers.get('location'), '/games/morbleck/', 'index.html is not redirected');
   assert.ok(await reloadUntilControlled(page, problems), 'no service worker controls the page');
   assert.deepEqual(await cacheNames(page), [`morbleck ${base}games/morbleck/ ${buildId(siteDir)}`]);
   assert.deepEqual(problems, []);
