@@ -16,9 +16,10 @@
 #                      and the pad after it plays on (input.test.mjs)
 #   web_page_loading   the page when its data or WebAssembly cannot be downloaded, or a picture
 #                      cannot be decoded (loading.test.mjs)
-#   web_offline_chromium  the page installable and playing offline from its service worker, and a
-#                      second build taking over (offline.test.mjs; offline.mjs is shared with the
-#                      release's zip test)
+#   web_offline_chromium  the page installable and playing offline from its service worker, served
+#                      with clean URLs (static-host.py), and a new build taking over, also one
+#                      that the browser found first (offline.test.mjs; offline.mjs is shared with
+#                      the release's zip test)
 #   web_start_time     one run of the start-time benchmark against a bare SDL program
 #                      (start-time.mjs, bench/web): figures only
 #   web_master_bus     the page's master bus renders a list of sound starts offline as loud as
