@@ -6,7 +6,7 @@
 #   web_page_chromium  serves the page on 127.0.0.1 and plays it with Puppeteer, with keyboard
 #                      and mouse (page.test.mjs; browser.mjs has what every page test shares)
 #   web_pause_chromium the pause in the page: P and Pause, a hidden tab, a canvas without the
-#                      focus (pause.test.mjs)
+#                      focus, the first key after it (pause.test.mjs)
 #   web_page_pacing    one game frame per animation frame, none while the page is hidden, paused
 #                      where it was after it; prints the page's CPU against a plain WebGL page
 #                      (pacing.test.mjs)
