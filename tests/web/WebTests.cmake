@@ -24,6 +24,9 @@
 #                      (start-time.mjs, bench/web): figures only
 #   web_master_bus     the page's master bus renders a list of sound starts offline as loud as
 #                      the desktop's bus does (bus.test.mjs, against bus_render)
+#   web_master_bus_settings  the desktop's bus settings read for the page: every form of a number
+#                      we would write, and a configure that stops at a setting it cannot read
+#                      (master-bus/check.cmake on the headers beside it)
 #
 # Puppeteer comes from npm: ./test.sh runs `npm ci` in tests/web.
 
@@ -86,3 +89,9 @@ set_tests_properties(web_master_bus PROPERTIES FIXTURES_REQUIRED web_page)
 set_property(TEST web_master_bus APPEND PROPERTY ENVIRONMENT
   MORBLECK_BUS_RENDER=$<TARGET_FILE:bus_render>
   MORBLECK_SOURCE_DIR=${PROJECT_SOURCE_DIR})
+
+# Needs neither the page nor a browser: MasterBus.cmake on its own, on small headers.
+add_test(NAME web_master_bus_settings
+  COMMAND ${CMAKE_COMMAND} -DMASTER_BUS=${PROJECT_SOURCE_DIR}/web/MasterBus.cmake
+    -DWORK_DIR=${PROJECT_BINARY_DIR}/master-bus-settings -P ${WEB_TEST_DIR}/master-bus/check.cmake)
+set_tests_properties(web_master_bus_settings PROPERTIES LABELS web TIMEOUT 60)
