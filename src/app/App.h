@@ -28,6 +28,7 @@ public:
     bool running;
     SDL_Event event;
     Uint32 lastTicks;
+    // The whole frame's milliseconds, as the pacing measured them; the scenes get at most 100.
     Uint32 elapsed;
     // What the keyboard and the pads hold, laid over SDL's key table while the scenes update.
     PressRules rules;
