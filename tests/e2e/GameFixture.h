@@ -67,6 +67,12 @@ protected:
     // also act on the screen.
     void pressAltEnter();
 
+    // Stops the game (SIGSTOP) while it sleeps between two frames, so that the screen shows the
+    // game as it stands and no frame is half done; false if no try of a few seconds finds it
+    // asleep. continueGame sends SIGCONT.
+    bool stopBetweenFrames();
+    void continueGame();
+
     // The window as the screen shows it; empty once the window is gone.
     Image grabWindow();
     Image grabScreen();
