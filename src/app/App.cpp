@@ -28,7 +28,8 @@ const Uint32 kStallMs = 1000;
 
 App::App()
     : window(kWindowWidth, kWindowHeight, kCaption), scenes(), input(),
-      renderQueue(kRenderQueueCapacity), running(true), lastTicks(0), elapsed(0), rules(), gamepad()
+      renderQueue(kRenderQueueCapacity), running(true), lastTicks(0), elapsed(0), sceneElapsed(0),
+      rules(), gamepad()
 {
 #ifdef __EMSCRIPTEN__
     // The browser's SDL has only the later name; its table is indexed by key code all the same.
@@ -63,8 +64,9 @@ bool App::step()
     if (elapsed > kStallMs && !rules.changing(SDL_GetTicks()) && scenes.pendingPushes.empty()) {
         scenes.focusLost();
     }
+    sceneElapsed = std::min(elapsed, kLongestSceneFrameMs);
     rules.lay(input.keys);
-    scenes.update(input, std::min(elapsed, kLongestSceneFrameMs));
+    scenes.update(input, sceneElapsed);
     rules.lift(input.keys);
     scenes.draw(renderQueue);
     window.render(renderQueue);

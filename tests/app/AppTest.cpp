@@ -297,6 +297,7 @@ TEST(App, ScenesGetAtMostAHundredMsAndAStallOfOverASecondIsALostFocus)
         ASSERT_TRUE(app.step()) << c.what;
         EXPECT_GE(app.elapsed, c.delayMs) << c.what;
         EXPECT_EQ(scene->lastMs, std::min(app.elapsed, 100u)) << c.what;
+        EXPECT_EQ(app.sceneElapsed, scene->lastMs) << c.what;
         EXPECT_EQ(scene->notices, c.notices) << c.what;
         if ((app.window.screen->flags & SDL_FULLSCREEN) != 0) {
             pushEvent(keyEvent(SDLK_RETURN, true, KMOD_LALT));

@@ -76,7 +76,7 @@ protected:
         Movement movement{0, 0};
         for (int frame = 0; frame < frames; ++frame) {
             app->step();
-            movement.ms += app->elapsed;
+            movement.ms += app->sceneElapsed;
         }
         movement.dx = play()->cannon->x - startX;
         return movement;
