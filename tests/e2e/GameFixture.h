@@ -58,8 +58,8 @@ protected:
 
     // Polls `condition` every few milliseconds until it holds or the time is up.
     static bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
-    // Presses `key` and holds it until `condition` holds (the game reads held keys once per
-    // frame, so a press must last at least one frame to be seen), then releases it.
+    // Presses `key` and holds it until `condition` holds (a held key counts once, however slow
+    // the frames are), then releases it.
     bool holdKeyUntil(const std::string& key, const std::function<bool()>& condition,
                       int timeoutMs);
     void tapKey(const std::string& key);
