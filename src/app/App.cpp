@@ -5,6 +5,7 @@
 #include "app/InputEvents.h"
 #include "game/TitleScene.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -14,11 +15,21 @@ const int kWindowHeight = 480;
 const char* const kCaption = "Morbleck";
 const int32_t kRenderQueueCapacity = 1024;
 
+// The longest frame that the scenes are handed whole. A display at 30 Hz gives 33 ms frames and
+// a slow machine at 20 frames a second 50 ms; 100 ms is two of the slowest, so that such a
+// machine's missed frame still plays in full. A longer frame is a hitch, not a rate: the scenes
+// get 100 ms of it, and the game runs slow for that frame rather than jump.
+const Uint32 kLongestSceneFrameMs = 100;
+// A frame longer than this is a stall (the machine swapping, a suspend, Ctrl+Z in a terminal):
+// the game pauses as for a lost focus, since the player may no longer be watching.
+const Uint32 kStallMs = 1000;
+
 } // namespace
 
 App::App()
     : window(kWindowWidth, kWindowHeight, kCaption), scenes(), input(),
-      renderQueue(kRenderQueueCapacity), running(true), lastTicks(0), elapsed(0), rules(), gamepad()
+      renderQueue(kRenderQueueCapacity), running(true), lastTicks(0), elapsed(0), sceneElapsed(0),
+      rules(), gamepad()
 {
 #ifdef __EMSCRIPTEN__
     // The browser's SDL has only the later name; its table is indexed by key code all the same.
@@ -48,8 +59,14 @@ bool App::step()
         scenes.focusLost();
     }
     elapsed = paceFrame(lastTicks, window.swapControl);
+    // Time that went into our own mode change and the first pictures after it, or into building
+    // the scene that comes on now, is no stall: the player asked for it and is watching.
+    if (elapsed > kStallMs && !rules.changing(SDL_GetTicks()) && scenes.pendingPushes.empty()) {
+        scenes.focusLost();
+    }
+    sceneElapsed = std::min(elapsed, kLongestSceneFrameMs);
     rules.lay(input.keys);
-    scenes.update(input, elapsed);
+    scenes.update(input, sceneElapsed);
     rules.lift(input.keys);
     scenes.draw(renderQueue);
     window.render(renderQueue);

@@ -28,7 +28,10 @@ public:
     bool running;
     SDL_Event event;
     Uint32 lastTicks;
+    // The whole frame's milliseconds, as the pacing measured them.
     Uint32 elapsed;
+    // The milliseconds the scenes were handed for it: elapsed, but at most 100.
+    Uint32 sceneElapsed;
     // What the keyboard and the pads hold, laid over SDL's key table while the scenes update.
     PressRules rules;
     Gamepad gamepad;

@@ -14,6 +14,8 @@
 #   web_touch_chromium    the page on a phone's screen, by touch (touch.test.mjs)
 #   web_input_chromium    a held key's repeated keydowns count once; an unplugged pad lets go
 #                      and the pad after it plays on (input.test.mjs)
+#   web_tap_chromium   a keydown and its keyup in one task count as one press: Return, Space, P
+#                      (tap.test.mjs)
 #   web_page_loading   the page when its data or WebAssembly cannot be downloaded, or a picture
 #                      cannot be decoded (loading.test.mjs)
 #   web_offline_chromium  the page installable and playing offline from its service worker, served
@@ -69,6 +71,7 @@ add_web_page_test(web_page_pacing pacing.test.mjs)
 add_web_page_test(web_gamepad_chromium gamepad.test.mjs)
 add_web_page_test(web_touch_chromium touch.test.mjs)
 add_web_page_test(web_input_chromium input.test.mjs)
+add_web_page_test(web_tap_chromium tap.test.mjs)
 add_web_page_test(web_page_loading loading.test.mjs)
 add_web_page_test(web_offline_chromium offline.test.mjs)
 
