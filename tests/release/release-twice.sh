@@ -39,7 +39,7 @@ list_folder "$out/dist 2" >"$out/earlier.txt"
 mkdir -p "$out/look in"
 cat >"$out/look in/zip" <<EOF
 #!/bin/sh
-cd "$out/dist 2" && sha256sum -- * >"$out/assembling.txt"
+(cd "$out/dist 2" && sha256sum -- *) >"$out/assembling.txt"
 exec $(command -v zip) "\$@"
 EOF
 chmod +x "$out/look in/zip"
