@@ -1,8 +1,9 @@
 # The release (label "release"): tools/release.sh run twice, each time in a fresh clone of this
 # commit, and what it made: the same bytes both times, checksums that hold, a hardened game in
-# the .deb, a web zip that plays from a static server; and the folders it refuses. Also the changelog's hold on the version,
-# and Morbleck built as another project's subproject (label "install"). Included from
-# packaging/Packaging.cmake.
+# the .deb, a web zip that plays from a static server, an earlier release kept until the new one
+# is whole; and the folders it refuses. Also the arm64 sysroot's unpacking, the changelog's hold
+# on the version, and Morbleck built as another project's subproject (label "install").
+# Included from packaging/Packaging.cmake.
 
 set(RELEASE_TEST_SCRIPTS ${CMAKE_CURRENT_LIST_DIR})
 set(RELEASE_TEST_DIR ${PROJECT_BINARY_DIR}/release-test)
