@@ -35,18 +35,19 @@ library="$(LD_TRACE_LOADED_OBJECTS=1 "$program" | sed -n 's/.* => \(.*libSDL-1\.
 }
 libraries="$(dirname "$(realpath "$library")")"
 
-# Runs the launcher with the libraries whose file names match the pattern $1 (grep -E) hidden;
-# its stderr goes to $out/stderr, its status is printed.
+# Runs the launcher with the libraries whose file names match the pattern $1 (an extended
+# regular expression) hidden; its stderr goes to $out/$2/stderr, its status is printed.
 run_without() {
   "${unshare[@]}" bash -c '
     set -e
     pattern="$1" libraries="$2" out="$3" launcher="$4"
     mkdir -p "$out/real" "$out/covered"
     mount --bind "$libraries" "$out/real"
+    kept=()
     for file in "$out"/real/*; do
-      name="${file##*/}"
-      echo "$name" | grep -Eq "$pattern" || ln -s "$file" "$out/covered/$name"
+      [[ "${file##*/}" =~ $pattern ]] || kept+=("$file")
     done
+    ln -s "${kept[@]}" "$out/covered/"
     mount --bind "$out/covered" "$libraries"
     set +e
     cd /
