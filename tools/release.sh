@@ -200,4 +200,4 @@ git -C "$root" -c tar.umask=0022 archive --format=tar --prefix="morbleck-$versio
 (cd "$assembled" && sha256sum -- morbleck* >SHA256SUMS)
 place_release "$assembled" "$dist"
 echo "Release $version in $dist:"
-ls -l "$dist"
+ls -l "$dist/"
