@@ -102,7 +102,7 @@ for case in "${cases[@]}"; do
     grep -q -- "$message" "$out/stderr" || fail "$what ($before): stderr does not say /$message/"
     [ "$snapshot" = "$(listing "$sysroot")" ] ||
       fail "$what ($before): the sysroot changed"
-    [ -z "$(ls -A "$(dirname "$sysroot")" | grep -vx "arm64 sysroot")" ] ||
+    [ -z "$(find "$(dirname "$sysroot")" -mindepth 1 -maxdepth 1 ! -name "arm64 sysroot")" ] ||
       fail "$what ($before): left behind: $(ls -A "$(dirname "$sysroot")")"
     # The next run, with the archive whole again, takes its place.
     status="$(unpack "libc6 libsdl" "$sysroot")"
