@@ -1,8 +1,8 @@
 // The master bus alone: its gain curve on steady tones, its ceiling on the worst signals, its
 // silence, its compressor letting go in full over a long silence, and how steady it keeps the
 // march steps while a fight goes on around them.
-#include "audio/BusCompressor.h"
 #include "audio/MasterBus.h"
+#include "audio/BusCompressor.h"
 #include "audio/MasterBusSettings.h"
 #include "support/LoudnessMeter.h"
 #include "support/SoundSequence.h"
