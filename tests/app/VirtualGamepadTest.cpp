@@ -333,7 +333,8 @@ TEST_F(DevicePadTest, AnUnpluggedPadLetsGoOfTheDirectionItHeld)
     ASSERT_NO_FATAL_FAILURE(unplug());
     stepFor(100);
     const std::optional<double> stopped = cannonCentreX(x->grab());
-    stepFor(500);
+    // Short of the time a cannon that goes on takes to reach the right edge.
+    stepFor(200);
     const std::optional<double> later = cannonCentreX(x->grab());
     ASSERT_TRUE(stopped && later) << "the cannon left its row";
     EXPECT_EQ(*later, *stopped) << "the cannon went on right after the pad was unplugged";
