@@ -5,6 +5,7 @@
 #include "app/InputState.h"
 #include "app/PressRules.h"
 #include "app/SceneStack.h"
+#include "app/StartingFocus.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Window.h"
 
@@ -29,6 +30,7 @@ public:
     SDL_Event event;
     Uint32 lastTicks;
     Uint32 elapsed;
+    StartingFocus startingFocus;
     // What the keyboard and the pads hold, laid over SDL's key table while the scenes update.
     PressRules rules;
     Gamepad gamepad;
