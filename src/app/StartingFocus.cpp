@@ -6,7 +6,6 @@
 #include <optional>
 
 #if defined(SDL_VIDEO_DRIVER_X11) && !defined(__EMSCRIPTEN__)
-#include <SDL_syswm.h>
 #include <dlfcn.h>
 #define MORBLECK_ASK_X 1
 #endif
@@ -14,38 +13,62 @@
 namespace {
 
 #ifdef MORBLECK_ASK_X
+// SDL 1.2's SDL_SysWMinfo as its X11 driver fills it, with Xlib's types by their sizes: its
+// header, SDL_syswm.h, needs Xlib's, which the arm64 build has not. SDL 1.2's interface is
+// fixed, and sdl12-compat fills the same record.
+struct X11WindowInfo {
+    SDL_version version;
+    int subsystem;
+    void* display;
+    unsigned long window;
+    void (*lockFunc)();
+    void (*unlockFunc)();
+    unsigned long fullscreenWindow;
+    unsigned long managedWindow;
+    void* renderingDisplay;
+};
+const int kSysWmX11 = 0;
+// Xlib's None and PointerRoot focus.
+const unsigned long kNoWindow = 0;
+const unsigned long kPointerRoot = 1;
+
+extern "C" int SDL_GetWMInfo(X11WindowInfo* info);
+
 // Xlib comes with SDL's X11 driver; the game does not link it itself.
 const char* const kXlib = "libX11.so.6";
+using GetInputFocus = int (*)(void*, unsigned long*, int*);
+using DefaultRootWindow = unsigned long (*)(void*);
 
 // Nothing when it cannot be asked, when no window has the keyboard, or when the keyboard goes
 // to the window under the pointer (the focus is the root window, or follows the pointer, with no
 // window manager to hand it out): then SDL's word stands.
 std::optional<bool> askX()
 {
-    SDL_SysWMinfo info;
+    X11WindowInfo info{};
     SDL_VERSION(&info.version);
-    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11) {
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != kSysWmX11) {
         return std::nullopt;
     }
     void* xlib = dlopen(kXlib, RTLD_LAZY | RTLD_NOLOAD);
     if (xlib == nullptr) {
         return std::nullopt;
     }
-    using GetInputFocus = int (*)(Display*, ::Window*, int*);
     const auto getInputFocus = reinterpret_cast<GetInputFocus>(dlsym(xlib, "XGetInputFocus"));
-    ::Window focus = None;
-    int revertTo = 0;
-    if (getInputFocus != nullptr) {
-        info.info.x11.lock_func();
-        getInputFocus(info.info.x11.display, &focus, &revertTo);
-        info.info.x11.unlock_func();
+    const auto rootOf = reinterpret_cast<DefaultRootWindow>(dlsym(xlib, "XDefaultRootWindow"));
+    unsigned long focus = kNoWindow;
+    unsigned long root = kNoWindow;
+    if (getInputFocus != nullptr && rootOf != nullptr) {
+        int revertTo = 0;
+        info.lockFunc();
+        getInputFocus(info.display, &focus, &revertTo);
+        root = rootOf(info.display);
+        info.unlockFunc();
     }
     dlclose(xlib);
-    if (focus == None || focus == PointerRoot ||
-        focus == DefaultRootWindow(info.info.x11.display)) {
+    if (focus == kNoWindow || focus == kPointerRoot || focus == root) {
         return std::nullopt;
     }
-    return focus == info.info.x11.wmwindow || focus == info.info.x11.window;
+    return focus == info.managedWindow || focus == info.window;
 }
 #endif
 
