@@ -3,7 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -31,29 +33,40 @@ void masterBusBuffer(benchmark::State& state)
     }
 }
 
-// A silent buffer, the bus having heard a second of loud noise and then this many seconds of
-// silence (a pause, the title screen): the compressor lets go of its reduction through the
-// silence, and a buffer costs the same at each point of it. Each buffer starts from the same
-// state, copied in with it.
-void masterBusSilentBuffer(benchmark::State& state)
+// The bus after a second of loud noise and then this many seconds of silence, made once for
+// each length: the benchmark runs its function more than once to settle the iteration count.
+const MasterBus& afterSilence(long seconds)
 {
+    static std::map<long, MasterBus> made;
+    const auto found = made.find(seconds);
+    if (found != made.end()) {
+        return found->second;
+    }
+    MasterBus& bus = made.emplace(seconds, MasterBus(kRate)).first->second;
     std::mt19937 random(1);
     std::uniform_int_distribution<int> sample(-32768, 32767);
-    std::vector<int16_t> loud(kFrames * MasterBus::kChannels);
-    MasterBus prepared(kRate);
+    std::vector<int16_t> buffer(kFrames * MasterBus::kChannels);
     for (int at = 0; at < kRate; at += kFrames) {
-        for (int16_t& s : loud) {
+        for (int16_t& s : buffer) {
             s = int16_t(sample(random));
         }
-        prepared.process(loud.data(), kFrames);
+        bus.process(buffer.data(), kFrames);
     }
+    for (long at = 0; at < seconds * kRate; at += kFrames) {
+        std::fill(buffer.begin(), buffer.end(), 0);
+        bus.process(buffer.data(), kFrames);
+    }
+    return bus;
+}
+
+// A silent buffer at a point of a long silence (a pause, the title screen): the compressor lets
+// go of its reduction through the silence, and a buffer costs the same at each point of it.
+// Each buffer starts from the same state, copied in with it.
+void masterBusSilentBuffer(benchmark::State& state)
+{
+    const MasterBus& prepared = afterSilence(long(state.range(0)));
     const std::vector<int16_t> silence(kFrames * MasterBus::kChannels, 0);
     std::vector<int16_t> buffer(silence.size());
-    const long silentBuffers = long(state.range(0)) * kRate / kFrames;
-    for (long i = 0; i < silentBuffers; ++i) {
-        buffer = silence;
-        prepared.process(buffer.data(), kFrames);
-    }
     for (auto _ : state) {
         MasterBus bus = prepared;
         buffer = silence;
