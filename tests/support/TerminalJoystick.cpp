@@ -62,11 +62,6 @@ void TerminalJoystick::button(int number, bool pressed, bool initial)
     write(uint8_t(kJsButton | (initial ? kJsInitial : 0)), number, pressed ? 1 : 0);
 }
 
-void TerminalJoystick::axis(int number, int16_t value)
-{
-    write(kJsAxis, number, value);
-}
-
 void TerminalJoystick::hatX(int side)
 {
     write(kJsAxis, kAxes, int16_t(side * kFullTravel));

@@ -13,8 +13,6 @@
 // does. Made before SDL's joystick subsystem starts; sdl12-compat's SDL 2 does not see it.
 class TerminalJoystick {
 public:
-    static const int kButtons = 2;
-
     TerminalJoystick();
     ~TerminalJoystick();
     TerminalJoystick(const TerminalJoystick&) = delete;
@@ -26,7 +24,6 @@ public:
     // As the joystick driver reports a change; `initial` marks the state that it reports as a
     // program opens the device.
     void button(int number, bool pressed, bool initial = false);
-    void axis(int number, int16_t value);
     // The hat's left (-1), centre (0) or right (1), through its x axis.
     void hatX(int side);
     void unplug();
