@@ -29,7 +29,7 @@ const Uint32 kStallMs = 1000;
 App::App()
     : window(kWindowWidth, kWindowHeight, kCaption), scenes(), input(),
       renderQueue(kRenderQueueCapacity), running(true), lastTicks(0), elapsed(0), sceneElapsed(0),
-      rules(), gamepad()
+      startingFocus(), rules(startingFocus.focusedAtStart()), gamepad()
 {
 #ifdef __EMSCRIPTEN__
     // The browser's SDL has only the later name; its table is indexed by key code all the same.
@@ -53,6 +53,9 @@ bool App::step()
     gamepad.poll(rules);
     while (SDL_PollEvent(&event) != 0) {
         handleEvent();
+    }
+    if (startingFocus.arrived()) {
+        rules.focusGained(SDL_GetTicks());
     }
     rules.takeUpKeyboard(input.keys, SDL_GetTicks());
     if (rules.focusLossDue(SDL_GetTicks())) {

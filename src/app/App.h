@@ -5,6 +5,7 @@
 #include "app/InputState.h"
 #include "app/PressRules.h"
 #include "app/SceneStack.h"
+#include "app/StartingFocus.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Window.h"
 
@@ -32,6 +33,7 @@ public:
     Uint32 elapsed;
     // The milliseconds the scenes were handed for it: elapsed, but at most 100.
     Uint32 sceneElapsed;
+    StartingFocus startingFocus;
     // What the keyboard and the pads hold, laid over SDL's key table while the scenes update.
     PressRules rules;
     Gamepad gamepad;

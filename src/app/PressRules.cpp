@@ -38,8 +38,8 @@ SDLKey gameKeyFor(SDLKey sym)
 
 } // namespace
 
-PressRules::PressRules()
-    : focused(true), regained(false), lossPending(false), changed(false), changeTicks(0)
+PressRules::PressRules(bool focused)
+    : focused(focused), regained(false), lossPending(false), changed(false), changeTicks(0)
 {
     for (KeyState& state : states) {
         state = KeyState{false, false, false, 0};

@@ -26,7 +26,8 @@ public:
     // focus, the focus coming back and keys it reports again belong to the change.
     static const Uint32 kModeChangeMs = 1000;
 
-    PressRules();
+    // `focused`: whether the window has the keyboard focus as the rules start.
+    explicit PressRules(bool focused = true);
 
     // A control of a device goes down: true for a fresh press; false for a repeat, for a key
     // that SDL reports held as the window gets the focus back from our mode change, and for a

@@ -82,13 +82,15 @@ std::string names(const std::vector<SDLKey>& keys)
 struct Script {
     const char* what;
     std::vector<Step> steps;
+    // Whether the window has the focus as the rules start.
+    bool focused = true;
 };
 
 // Runs a script as the App runs the rules: events in order, then at each frame the end of the
 // drain, the update between lay and lift, and SDL's own table left as SDL had it.
 void play(const Script& script)
 {
-    PressRules rules;
+    PressRules rules(script.focused);
     std::vector<Uint8> table(SDLK_LAST, 0);
     int number = 0;
     for (const Step& step : script.steps) {
@@ -316,6 +318,11 @@ TEST(PressRules, PadsCountOnlyWhileTheWindowHasTheFocus)
          {event(0, FocusOut), pad(5, PadDown, kPad1, kSouth, SDLK_SPACE), frame(16, {}, {}, true),
           event(20, FocusIn), frame(32, {}), pad(40, PadUp, kPad1, kSouth, SDLK_SPACE),
           pad(50, PadDown, kPad1, kSouth, SDLK_SPACE), frame(64, {SDLK_SPACE})}},
+        {"a window that opens without the focus lets a pad play only once it has it",
+         {pad(5, PadDown, kPad1, kStart, SDLK_RETURN), frame(16, {}),
+          pad(20, PadUp, kPad1, kStart, SDLK_RETURN), event(30, FocusIn), frame(32, {}),
+          pad(40, PadDown, kPad1, kStart, SDLK_RETURN), frame(48, {SDLK_RETURN})},
+         false},
     };
     for (const Script& script : scripts) {
         play(script);
