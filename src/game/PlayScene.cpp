@@ -108,16 +108,25 @@ const float kScoreGlyphSize = 8;
 
 const Uint32 kScoreRefreshMs = 100;
 const Uint32 kEndBurstMs = 200;
-const float kEndDriftPerMs = 0.05f;
-const float kEndDriftMin = 1.0f;
+// The alien leaves the screen 1 px per 16 ms.
+const float kEndDriftPerMs = 0.0625f;
+// The game's numbers were made for steps of 16 ms. A longer frame is played as several steps of
+// at most this length, so that a shot, bomb or sweep segment never passes between two looks at
+// what it would have hit; the cannon's hit and the bunkers' debris come at most once per slot of
+// this length of play, as they came once per 16 ms frame.
+const Uint32 kStepMs = 16;
 const float kLandingY = 220;
 const float kScreenHeight = 240;
 
 } // namespace
 
 PlayScene::PlayScene(SceneStack& stack)
-    : stack(stack), timer(0), score(0), phase(Playing), focusWasLost(false)
+    : stack(stack), timer(0), score(0), phase(Playing), focusWasLost(false), playMs(0),
+      cannonHitSlot(kNoSlot), handedOver(false)
 {
+    for (Uint32& slot : bunkerDebrisSlot) {
+        slot = kNoSlot;
+    }
     cannon = makeSprite(kCannonLayout);
     healthBar = makeSprite(kHealthBarLayout);
     alien = new Alien();
@@ -162,7 +171,25 @@ void PlayScene::update(InputState& input, Uint32 elapsedMs)
         stack.push(new PauseScene(stack, input));
         return;
     }
+    // The frame in steps of at most kStepMs; the cannon moves from where the frame found it.
+    const Uint32 steps = std::max<Uint32>(1, (elapsedMs + kStepMs - 1) / kStepMs);
+    const float cannonFromX = cannon->x;
+    handedOver = false;
+    Uint32 done = 0;
+    for (Uint32 step = 1; step <= steps && !handedOver; ++step) {
+        const Uint32 upTo = Uint32(uint64_t(elapsedMs) * step / steps);
+        playStep(input, upTo - done, cannonFromX, upTo);
+        done = upTo;
+    }
+    if (phase == Playing && timer > kScoreRefreshMs) {
+        refreshScoreLabel();
+    }
+}
+
+void PlayScene::playStep(InputState& input, Uint32 elapsedMs, float cannonFromX, Uint32 frameMs)
+{
     timer += elapsedMs;
+    playMs += elapsedMs;
     // The alien leaves the screen after the game has ended.
     if (phase != Playing) {
         runEndSequence(elapsedMs);
@@ -183,20 +210,16 @@ void PlayScene::update(InputState& input, Uint32 elapsedMs)
     if (phase != Playing) {
         return;
     }
-    fireAndMove(input, elapsedMs);
+    fireAndMove(input, cannonFromX, frameMs);
     checkCannonHit();
     resizeHealthBar();
     checkBunkersBombed();
-    // A frame that meets both end conditions ends in Landed, after both die sounds.
+    // A step that meets both end conditions ends in Landed, after both die sounds.
     if (alien->hitPoints <= 1) {
         enterEndPhase(Defeated);
     }
     if (alien->y > kLandingY) {
         enterEndPhase(Landed);
-        return;
-    }
-    if (timer > kScoreRefreshMs) {
-        refreshScoreLabel();
     }
 }
 
@@ -231,20 +254,25 @@ void PlayScene::runEndSequence(Uint32 elapsedMs)
         timer = 0;
         startExplosion(kEndBurst, alien->x, alien->y);
     }
-    const float step = std::max(float(elapsedMs) * kEndDriftPerMs, kEndDriftMin);
+    const float step = float(elapsedMs) * kEndDriftPerMs;
     if (phase == Defeated) {
         alien->y -= step;
         if (alien->y + alien->height / 2 < 0) {
-            stack.pop(1);
-            stack.push(new GameOverScene(stack, AlienDefeated, score));
+            handOver(AlienDefeated);
         }
     } else {
         alien->y += step;
         if (alien->y - alien->height / 2 > kScreenHeight) {
-            stack.pop(1);
-            stack.push(new GameOverScene(stack, AlienLanded, score));
+            handOver(AlienLanded);
         }
     }
+}
+
+void PlayScene::handOver(GameOutcome outcome)
+{
+    stack.pop(1);
+    stack.push(new GameOverScene(stack, outcome, score));
+    handedOver = true;
 }
 
 bool PlayScene::resolveShot(Projectile& shot, Uint32 elapsedMs)
@@ -286,7 +314,7 @@ void PlayScene::updateExplosions(Uint32 elapsedMs)
     }
 }
 
-void PlayScene::fireAndMove(InputState& input, Uint32 elapsedMs)
+void PlayScene::fireAndMove(InputState& input, float cannonFromX, Uint32 frameMs)
 {
     // Consuming Space makes a held key fire once; there is no cooldown and no cap.
     if (input.keys[SDLK_SPACE] != 0) {
@@ -298,16 +326,18 @@ void PlayScene::fireAndMove(InputState& input, Uint32 elapsedMs)
     // Only the left Shift slows the cannon; Right wins over Left; the cannon may leave the screen.
     const float speed = input.keys[SDLK_LSHIFT] != 0 ? kCannonSlowSpeed : kCannonSpeed;
     if (input.keys[SDLK_RIGHT] != 0) {
-        cannon->x += float(elapsedMs) * speed;
+        cannon->x = cannonFromX + float(frameMs) * speed;
     } else if (input.keys[SDLK_LEFT] != 0) {
-        cannon->x -= float(elapsedMs) * speed;
+        cannon->x = cannonFromX - float(frameMs) * speed;
     }
 }
 
 void PlayScene::checkCannonHit()
 {
+    const Uint32 slot = playMs / kStepMs;
     int damage = 0;
-    if (alien->hitPlayer(*cannon, damage)) {
+    if (slot != cannonHitSlot && alien->hitPlayer(*cannon, damage)) {
+        cannonHitSlot = slot;
         score -= damage;
         ouchSound->play();
         startExplosion(kCannonHit, cannon->x, cannon->y);
@@ -326,11 +356,13 @@ void PlayScene::resizeHealthBar()
 
 void PlayScene::checkBunkersBombed()
 {
-    // The alien reports one point per bunker, so one explosion per bunker and frame.
-    for (Bunker* bunker : bunkers) {
+    // The alien reports one point per bunker, so one explosion per bunker and slot.
+    const Uint32 slot = playMs / kStepMs;
+    for (int i = 0; i < kBunkerCount; ++i) {
         float hitX = 0;
         float hitY = 0;
-        if (alien->hitBunker(*bunker, hitX, hitY)) {
+        if (alien->hitBunker(*bunkers[i], hitX, hitY) && slot != bunkerDebrisSlot[i]) {
+            bunkerDebrisSlot[i] = slot;
             startExplosion(kBlockBombed, hitX, hitY);
         }
     }

@@ -635,7 +635,7 @@ TEST_F(PlaySceneTest, EndSequenceBurstsEveryMoreThan200MsWithTheHitSound)
     EXPECT_EQ(burstFrames, (std::vector<int>{13, 26, 39}));
 }
 
-TEST_F(PlaySceneTest, AlienLeavesByTheLargerOfOnePixelAndFiveHundredthsPerMs)
+TEST_F(PlaySceneTest, AlienLeavesOnePixelPer16Ms)
 {
     struct Case {
         PlayPhase phase;
@@ -643,8 +643,8 @@ TEST_F(PlaySceneTest, AlienLeavesByTheLargerOfOnePixelAndFiveHundredthsPerMs)
         float dy;
     };
     const Case cases[] = {
-        {Defeated, 16, -1}, {Defeated, 20, -1}, {Defeated, 5, -1}, {Defeated, 50, -2.5f},
-        {Landed, 16, 1},    {Landed, 40, 2},    {Landed, 100, 5},
+        {Defeated, 16, -1}, {Defeated, 20, -1.25f}, {Defeated, 4, -0.25f}, {Defeated, 50, -3.125f},
+        {Landed, 16, 1},    {Landed, 7, 0.4375f},   {Landed, 33, 2.0625f}, {Landed, 100, 6.25f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elapsedMs);
