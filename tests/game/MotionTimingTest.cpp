@@ -50,13 +50,19 @@ public:
     // Plays until the condition holds after a frame; the game time then, or kGiveUpMs.
     Uint32 until(const std::function<bool()>& done)
     {
-        while (ms < kGiveUpMs) {
+        const Uint32 start = ms;
+        while (ms - start < kGiveUpMs) {
             frame();
             if (done()) {
                 return ms;
             }
         }
         return kGiveUpMs;
+    }
+    void playFor(Uint32 gameMs)
+    {
+        const Uint32 start = ms;
+        until([&] { return ms - start >= gameMs; });
     }
     void enterPattern(int32_t pattern, int32_t sequencePos)
     {
@@ -222,21 +228,36 @@ const Measure kMeasures[] = {
          game.until([&] { return game.ms >= 5000; });
          return double(drops->plays);
      }},
-    {"shots that hit a still alien, out of 8 fired under it", kTally, 0,
+    {"shots that hit a still alien, one fired under it at each of 8 heights", kTally, 0,
      [](Game& game) {
          Alien& alien = *game.scene->alien;
          alien.pattern = kNoPattern;
          alien.x = 100.0f;
-         alien.y = 60.0f;
          game.scene->cannon->x = 100.0f;
          // Eight hits leave 141 hit points: no tenth hit moves the alien on.
-         for (int shot = 0; shot < 8; ++shot) {
+         for (int height = 0; height < 8; ++height) {
+             alien.y = 60.0f + float(height);
              game.keyboard.press(SDLK_SPACE);
-             const Uint32 fired = game.ms;
-             game.until([&] { return game.ms >= fired + 250; });
+             game.playFor(250);
          }
          game.until([&] { return game.scene->shots.empty(); });
          return double(149 - alien.hitPoints);
+     }},
+    {"bombs stopped by a lone bunker block, one dropped from each of 14 heights", kTally, 0,
+     [](Game& game) {
+         game.scene->alien->pattern = kNoPattern;
+         game.scene->cannon->x = -1000.0f;
+         game.clearBunkers();
+         BunkerBlock& block = *game.scene->bunkers[1]->blocks[2];
+         int stopped = 0;
+         for (int height = 0; height < 14; ++height) {
+             block.alive = true;
+             game.scene->alien->bombs.push_back(
+                 new Projectile(block.x, block.y - 100.0f - float(height), 0.0f, 4.0f, 1000));
+             game.playFor(400);
+             stopped += block.alive ? 0 : 1;
+         }
+         return double(stopped);
      }},
 };
 
