@@ -37,9 +37,10 @@ const int32_t kGrowSteps = 5;
 const float kShrink = 0.5f;
 const float kEnlarge = 2.0f;
 
-// The glides, the beams and the sweep line were made to move one step per 16 ms update, and
-// each of their phases to begin on a given update; they now follow the pattern clock, so that
-// update n of a 16 ms game is the moment the clock reaches n x kStepMs.
+// The glides, the beams and the sweep line move one step per 16 ms, and each of their phases
+// begins on a given update of a game in 16 ms frames. They follow the pattern clock, a fraction
+// of a step in a shorter frame, so that any frame rate plays the same: update n of a 16 ms game
+// is the moment the clock reaches n x kStepMs.
 const int32_t kStepMs = 16;
 
 // orbit
