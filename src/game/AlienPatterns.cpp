@@ -260,7 +260,10 @@ void Alien::orbit(Uint32 elapsedMs, bool big)
         y += orbitStepY * part;
         travelMs = done;
         orbitStep = kGlideInFirst + done / kStepMs;
-        return;
+        // A long frame may reach the launch too.
+        if (orbitStep <= kGlideInLast) {
+            return;
+        }
     }
     // Snap to the centre and launch the ring.
     if (orbitStep == kLaunch) {
@@ -319,7 +322,9 @@ void Alien::orbit(Uint32 elapsedMs, bool big)
         y -= orbitStepY * part;
         travelMs = done;
         orbitStep = kGlideOutFirst + done / kStepMs;
-        return;
+        if (orbitStep <= kGlideOutLast) {
+            return;
+        }
     }
     if (orbitStep == kOrbitEnd && patternClock - glideOutFromMs >= kOrbitEndMs) {
         nextPattern();
@@ -365,9 +370,14 @@ void Alien::rainAndSweep(Uint32 elapsedMs)
         for (Sprite* beam : beams) {
             beam->y += dy;
         }
+        beamsVyPerMs = kBeamSpeed;
+        beamsMovedMs = Uint32(done - travelMs);
         travelMs = done;
         sweepStep = kBeamsFirst + done / kStepMs;
-        return;
+        // A long frame may reach the sweep line too.
+        if (sweepStep <= kBeamsLast) {
+            return;
+        }
     }
     // The beams give way to the sweep line across the whole screen.
     if (sweepStep == kSweepStart) {
@@ -400,9 +410,13 @@ void Alien::rainAndSweep(Uint32 elapsedMs)
         for (Sprite* segment : beams) {
             segment->y += dy;
         }
+        beamsVyPerMs = kSweepSpeed;
+        beamsMovedMs = Uint32(done - travelMs);
         travelMs = done;
         sweepStep = kSweepFirst + done / kStepMs;
-        return;
+        if (sweepStep <= kSweepLast) {
+            return;
+        }
     }
     if (sweepStep >= kSweepEnd && patternClock >= kSweepEndMs) {
         l2Sound->halt();

@@ -110,10 +110,10 @@ const Uint32 kScoreRefreshMs = 100;
 const Uint32 kEndBurstMs = 200;
 // The alien leaves the screen 1 px per 16 ms.
 const float kEndDriftPerMs = 0.0625f;
-// The game's numbers were made for steps of 16 ms. A longer frame is played as several steps of
-// at most this length, so that a shot, bomb or sweep segment never passes between two looks at
-// what it would have hit; the cannon's hit and the bunkers' debris come at most once per slot of
-// this length of play, as they came once per 16 ms frame.
+// The game's numbers were made for frames of 16 ms. A shot moves in pieces of at most this
+// length, so that it never passes between two looks at what it would have hit; the cannon takes
+// at most one hit and a bunker shows at most one burst of debris per slot of this length of
+// play, as they did per frame of 16 ms.
 const Uint32 kStepMs = 16;
 const float kLandingY = 220;
 const float kScreenHeight = 240;
@@ -122,7 +122,7 @@ const float kScreenHeight = 240;
 
 PlayScene::PlayScene(SceneStack& stack)
     : stack(stack), timer(0), score(0), phase(Playing), focusWasLost(false), playMs(0),
-      cannonHitSlot(kNoSlot), handedOver(false)
+      cannonHitsDue(0)
 {
     for (Uint32& slot : bunkerDebrisSlot) {
         slot = kNoSlot;
@@ -171,25 +171,8 @@ void PlayScene::update(InputState& input, Uint32 elapsedMs)
         stack.push(new PauseScene(stack, input));
         return;
     }
-    // The frame in steps of at most kStepMs; the cannon moves from where the frame found it.
-    const Uint32 steps = std::max<Uint32>(1, (elapsedMs + kStepMs - 1) / kStepMs);
-    const float cannonFromX = cannon->x;
-    handedOver = false;
-    Uint32 done = 0;
-    for (Uint32 step = 1; step <= steps && !handedOver; ++step) {
-        const Uint32 upTo = Uint32(uint64_t(elapsedMs) * step / steps);
-        playStep(input, upTo - done, cannonFromX, upTo);
-        done = upTo;
-    }
-    if (phase == Playing && timer > kScoreRefreshMs) {
-        refreshScoreLabel();
-    }
-}
-
-void PlayScene::playStep(InputState& input, Uint32 elapsedMs, float cannonFromX, Uint32 frameMs)
-{
     timer += elapsedMs;
-    playMs += elapsedMs;
+    countSlots(elapsedMs);
     // The alien leaves the screen after the game has ended.
     if (phase != Playing) {
         runEndSequence(elapsedMs);
@@ -210,16 +193,20 @@ void PlayScene::playStep(InputState& input, Uint32 elapsedMs, float cannonFromX,
     if (phase != Playing) {
         return;
     }
-    fireAndMove(input, cannonFromX, frameMs);
+    fireAndMove(input, elapsedMs);
     checkCannonHit();
     resizeHealthBar();
     checkBunkersBombed();
-    // A step that meets both end conditions ends in Landed, after both die sounds.
+    // A frame that meets both end conditions ends in Landed, after both die sounds.
     if (alien->hitPoints <= 1) {
         enterEndPhase(Defeated);
     }
     if (alien->y > kLandingY) {
         enterEndPhase(Landed);
+        return;
+    }
+    if (timer > kScoreRefreshMs) {
+        refreshScoreLabel();
     }
 }
 
@@ -258,26 +245,45 @@ void PlayScene::runEndSequence(Uint32 elapsedMs)
     if (phase == Defeated) {
         alien->y -= step;
         if (alien->y + alien->height / 2 < 0) {
-            handOver(AlienDefeated);
+            stack.pop(1);
+            stack.push(new GameOverScene(stack, AlienDefeated, score));
         }
     } else {
         alien->y += step;
         if (alien->y - alien->height / 2 > kScreenHeight) {
-            handOver(AlienLanded);
+            stack.pop(1);
+            stack.push(new GameOverScene(stack, AlienLanded, score));
         }
     }
 }
 
-void PlayScene::handOver(GameOutcome outcome)
+void PlayScene::countSlots(Uint32 elapsedMs)
 {
-    stack.pop(1);
-    stack.push(new GameOverScene(stack, outcome, score));
-    handedOver = true;
+    const Uint32 slotsBefore = playMs / kStepMs;
+    playMs += elapsedMs;
+    const Uint32 slotsBegun = playMs / kStepMs - slotsBefore;
+    // A frame may hand out the hits of the slots it began; one that began none keeps the hit
+    // still due from the slot it is in.
+    cannonHitsDue = std::min(cannonHitsDue + slotsBegun, std::max<Uint32>(slotsBegun, 1));
 }
 
 bool PlayScene::resolveShot(Projectile& shot, Uint32 elapsedMs)
 {
-    shot.move(elapsedMs);
+    const Uint32 pieces = std::max<Uint32>(1, (elapsedMs + kStepMs - 1) / kStepMs);
+    Uint32 moved = 0;
+    for (Uint32 piece = 1; piece <= pieces; ++piece) {
+        const Uint32 upTo = Uint32(uint64_t(elapsedMs) * piece / pieces);
+        shot.move(upTo - moved);
+        moved = upTo;
+        if (shotUsedUp(shot)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PlayScene::shotUsedUp(Projectile& shot)
+{
     // The alien is tested before the shot's life, so a spent shot can still hit it.
     int kind = 0;
     if (alien->hitByShot(shot, kind)) {
@@ -314,7 +320,7 @@ void PlayScene::updateExplosions(Uint32 elapsedMs)
     }
 }
 
-void PlayScene::fireAndMove(InputState& input, float cannonFromX, Uint32 frameMs)
+void PlayScene::fireAndMove(InputState& input, Uint32 elapsedMs)
 {
     // Consuming Space makes a held key fire once; there is no cooldown and no cap.
     if (input.keys[SDLK_SPACE] != 0) {
@@ -326,18 +332,17 @@ void PlayScene::fireAndMove(InputState& input, float cannonFromX, Uint32 frameMs
     // Only the left Shift slows the cannon; Right wins over Left; the cannon may leave the screen.
     const float speed = input.keys[SDLK_LSHIFT] != 0 ? kCannonSlowSpeed : kCannonSpeed;
     if (input.keys[SDLK_RIGHT] != 0) {
-        cannon->x = cannonFromX + float(frameMs) * speed;
+        cannon->x += float(elapsedMs) * speed;
     } else if (input.keys[SDLK_LEFT] != 0) {
-        cannon->x = cannonFromX - float(frameMs) * speed;
+        cannon->x -= float(elapsedMs) * speed;
     }
 }
 
 void PlayScene::checkCannonHit()
 {
-    const Uint32 slot = playMs / kStepMs;
     int damage = 0;
-    if (slot != cannonHitSlot && alien->hitPlayer(*cannon, damage)) {
-        cannonHitSlot = slot;
+    while (cannonHitsDue > 0 && alien->hitPlayer(*cannon, damage)) {
+        cannonHitsDue -= 1;
         score -= damage;
         ouchSound->play();
         startExplosion(kCannonHit, cannon->x, cannon->y);
@@ -356,7 +361,8 @@ void PlayScene::resizeHealthBar()
 
 void PlayScene::checkBunkersBombed()
 {
-    // The alien reports one point per bunker, so one explosion per bunker and slot.
+    // The alien reports one point per bunker, so one explosion per bunker and frame, and one
+    // per slot.
     const Uint32 slot = playMs / kStepMs;
     for (int i = 0; i < kBunkerCount; ++i) {
         float hitX = 0;

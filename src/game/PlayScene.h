@@ -2,7 +2,6 @@
 #pragma once
 
 #include "app/Scene.h"
-#include "game/GameOutcome.h"
 #include "game/PauseKeys.h"
 
 #include <SDL.h>
@@ -66,22 +65,20 @@ public:
     bool focusWasLost;
     // Milliseconds of play; its slots of 16 ms bound the cannon's hits and the bunkers' debris.
     Uint32 playMs;
-    Uint32 cannonHitSlot;
+    Uint32 cannonHitsDue;
     Uint32 bunkerDebrisSlot[kBunkerCount];
-    // The game-over scene has been asked for in this frame: the rest of it is not played.
-    bool handedOver;
 
 private:
     static const Uint32 kNoSlot = 0xffffffffu;
 
-    // One step of play of at most 16 ms; frameMs is the frame's time up to the end of the step.
-    void playStep(InputState& input, Uint32 elapsedMs, float cannonFromX, Uint32 frameMs);
+    void countSlots(Uint32 elapsedMs);
     void runEndSequence(Uint32 elapsedMs);
-    void handOver(GameOutcome outcome);
     // Moves the shot and settles what it hit; true when the shot is used up.
     bool resolveShot(Projectile& shot, Uint32 elapsedMs);
+    // What the shot hit where it stands, and whether its life is spent; true when it is used up.
+    bool shotUsedUp(Projectile& shot);
     void updateExplosions(Uint32 elapsedMs);
-    void fireAndMove(InputState& input, float cannonFromX, Uint32 frameMs);
+    void fireAndMove(InputState& input, Uint32 elapsedMs);
     void checkCannonHit();
     void resizeHealthBar();
     void checkBunkersBombed();
