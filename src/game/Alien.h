@@ -63,6 +63,9 @@ public:
     Sound* l2Sound;
     bool frameToggle;
     Sprite* shield;
+    // How the beams or the sweep line moved in the latest update: units per ms, for how many ms.
+    float beamsVyPerMs;
+    Uint32 beamsMovedMs;
 };
 
 // Puts the pattern counters back to their start-of-run values, as in a fresh run (used by tests).

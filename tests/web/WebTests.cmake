@@ -10,6 +10,8 @@
 #   web_page_pacing    one game frame per animation frame, none while the page is hidden, paused
 #                      where it was after it; prints the page's CPU against a plain WebGL page
 #                      (pacing.test.mjs)
+#   web_rates_chromium with animation frames at 144 Hz and at 30 Hz, the game's timed events come
+#                      as long after its start as at 60 Hz (rates.test.mjs)
 #   web_gamepad_chromium  the page with a standard gamepad presented to it (gamepad.test.mjs)
 #   web_touch_chromium    the page on a phone's screen, by touch (touch.test.mjs)
 #   web_input_chromium    a held key's repeated keydowns count once; an unplugged pad lets go
@@ -68,6 +70,7 @@ endfunction()
 add_web_page_test(web_page_chromium page.test.mjs)
 add_web_page_test(web_pause_chromium pause.test.mjs)
 add_web_page_test(web_page_pacing pacing.test.mjs)
+add_web_page_test(web_rates_chromium rates.test.mjs)
 add_web_page_test(web_gamepad_chromium gamepad.test.mjs)
 add_web_page_test(web_touch_chromium touch.test.mjs)
 add_web_page_test(web_input_chromium input.test.mjs)
