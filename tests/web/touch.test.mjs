@@ -405,8 +405,9 @@ test('a phone: fire held through the end of a game leaves the score up; a tap on
                                 kGameEndsWithinMs);
     const frames = await page.evaluate(() => window.morbleckTest.fastFrames);
     const seconds = (Date.now() - fastFrom) / 1000;
-    console.log(`${frames} frames (${(frames * kLongestSceneFrameMs / 1000).toFixed(0)} s of play) ` +
-                `in ${seconds.toFixed(1)} s, ${(frames / seconds).toFixed(0)} a second; ` +
+    const played = (frames * kLongestSceneFrameMs) / 1000;
+    console.log(`${frames} frames (${played.toFixed(0)} s of play) in ${seconds.toFixed(1)} s, ` +
+                `${(frames / seconds).toFixed(0)} a second; ` +
                 `the game ${ended ? 'ended' : 'went on'}`);
     if (!ended) {
       fs.mkdirSync(shotsDir, { recursive: true });
