@@ -15,11 +15,13 @@ const int kWindowHeight = 480;
 const char* const kCaption = "Morbleck";
 const int32_t kRenderQueueCapacity = 1024;
 
-// The longest frame that the scenes are handed whole. A display at 30 Hz gives 33 ms frames and
-// a slow machine at 20 frames a second 50 ms; 100 ms is two of the slowest, so that such a
-// machine's missed frame still plays in full. A longer frame is a hitch, not a rate: the scenes
-// get 100 ms of it, and the game runs slow for that frame rather than jump.
-const Uint32 kLongestSceneFrameMs = 100;
+// The longest frame that the scenes are handed whole. A phone at 30 Hz gives 33 ms frames and
+// now and then a hitch of 100 to 250 ms (a garbage collection, a busy main thread); such a frame
+// plays in full, so that the game keeps to the clock rather than fall behind it. A longer frame
+// gets 250 ms, and the game runs slow for it rather than jump: an update costs more the longer
+// its frame, so without a bound one slow frame would make the next slower. 250 ms is the bound
+// Glenn Fiedler's "Fix Your Timestep!" takes against that.
+const Uint32 kLongestSceneFrameMs = 250;
 // A frame longer than this is a stall (the machine swapping, a suspend, Ctrl+Z in a terminal):
 // the game pauses as for a lost focus, since the player may no longer be watching.
 const Uint32 kStallMs = 1000;

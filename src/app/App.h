@@ -31,7 +31,7 @@ public:
     Uint32 lastTicks;
     // The whole frame's milliseconds, as the pacing measured them.
     Uint32 elapsed;
-    // The milliseconds the scenes were handed for it: elapsed, but at most 100.
+    // The milliseconds the scenes were handed for it: elapsed, but at most 250.
     Uint32 sceneElapsed;
     StartingFocus startingFocus;
     // What the keyboard and the pads hold, laid over SDL's key table while the scenes update.

@@ -260,10 +260,10 @@ public:
     int notices = 0;
 };
 
-// A frame is timed whole; the scenes get at most 100 ms of it, and one of over a second is a
+// A frame is timed whole; the scenes get at most 250 ms of it, and one of over a second is a
 // stall that reaches the top scene as a lost focus, unless the time went into our own mode
 // change or into the scene that comes on.
-TEST(App, ScenesGetAtMostAHundredMsAndAStallOfOverASecondIsALostFocus)
+TEST(App, ScenesGetAtMost250MsAndAStallOfOverASecondIsALostFocus)
 {
     const struct {
         const char* what;
@@ -274,7 +274,8 @@ TEST(App, ScenesGetAtMostAHundredMsAndAStallOfOverASecondIsALostFocus)
     } cases[] = {
         {"a frame of the pacing's own length", 0, false, false, 0},
         {"a frame of 20 frames a second", 50, false, false, 0},
-        {"a 150 ms frame", 150, false, false, 0},
+        {"a phone's hitch of 150 ms, handed whole", 150, false, false, 0},
+        {"a hitch of 400 ms, handed 250", 400, false, false, 0},
         {"a frame of over a second", 1100, false, false, 1},
         {"a frame of over a second with Alt+Enter in its drain", 1100, true, false, 0},
         {"a frame of over a second as a scene comes on", 1100, false, true, 0},
@@ -296,7 +297,7 @@ TEST(App, ScenesGetAtMostAHundredMsAndAStallOfOverASecondIsALostFocus)
         }
         ASSERT_TRUE(app.step()) << c.what;
         EXPECT_GE(app.elapsed, c.delayMs) << c.what;
-        EXPECT_EQ(scene->lastMs, std::min(app.elapsed, 100u)) << c.what;
+        EXPECT_EQ(scene->lastMs, std::min(app.elapsed, 250u)) << c.what;
         EXPECT_EQ(app.sceneElapsed, scene->lastMs) << c.what;
         EXPECT_EQ(scene->notices, c.notices) << c.what;
         if ((app.window.screen->flags & SDL_FULLSCREEN) != 0) {
