@@ -41,6 +41,7 @@ public:
     void grow(Uint32 elapsedMs);
     void orbit(Uint32 elapsedMs, bool big);
     void rainAndSweep(Uint32 elapsedMs);
+    int32_t lowerBeams(float speed, int32_t fromMs, int32_t firstStep, int32_t lastStep);
 
     int32_t pattern;
     int32_t hitPoints;

@@ -365,15 +365,7 @@ void Alien::rainAndSweep(Uint32 elapsedMs)
     }
     // The beams descend.
     if (sweepStep >= kBeamsFirst && sweepStep <= kBeamsLast) {
-        const int32_t done = motionMs(patternClock, kBeamsFromMs, kBeamsLast - kBeamsFirst + 1);
-        const float dy = kBeamSpeed * float(done - travelMs);
-        for (Sprite* beam : beams) {
-            beam->y += dy;
-        }
-        beamsVyPerMs = kBeamSpeed;
-        beamsMovedMs = Uint32(done - travelMs);
-        travelMs = done;
-        sweepStep = kBeamsFirst + done / kStepMs;
+        sweepStep = lowerBeams(kBeamSpeed, kBeamsFromMs, kBeamsFirst, kBeamsLast);
         // A long frame may reach the sweep line too.
         if (sweepStep <= kBeamsLast) {
             return;
@@ -405,15 +397,7 @@ void Alien::rainAndSweep(Uint32 elapsedMs)
     }
     // The sweep line descends.
     if (sweepStep >= kSweepFirst && sweepStep <= kSweepLast) {
-        const int32_t done = motionMs(patternClock, kSweepFromMs, kSweepLast - kSweepFirst + 1);
-        const float dy = kSweepSpeed * float(done - travelMs);
-        for (Sprite* segment : beams) {
-            segment->y += dy;
-        }
-        beamsVyPerMs = kSweepSpeed;
-        beamsMovedMs = Uint32(done - travelMs);
-        travelMs = done;
-        sweepStep = kSweepFirst + done / kStepMs;
+        sweepStep = lowerBeams(kSweepSpeed, kSweepFromMs, kSweepFirst, kSweepLast);
         if (sweepStep <= kSweepLast) {
             return;
         }
@@ -425,4 +409,19 @@ void Alien::rainAndSweep(Uint32 elapsedMs)
         nextPattern();
         patternClock = 0;
     }
+}
+
+// Lowers the beams or the sweep line, which run from fromMs for the updates firstStep to lastStep
+// of the 16 ms game, by the pattern time since the last look; returns the step reached.
+int32_t Alien::lowerBeams(float speed, int32_t fromMs, int32_t firstStep, int32_t lastStep)
+{
+    const int32_t done = motionMs(patternClock, fromMs, lastStep - firstStep + 1);
+    const float dy = speed * float(done - travelMs);
+    for (Sprite* beam : beams) {
+        beam->y += dy;
+    }
+    beamsVyPerMs = speed;
+    beamsMovedMs = Uint32(done - travelMs);
+    travelMs = done;
+    return firstStep + done / kStepMs;
 }

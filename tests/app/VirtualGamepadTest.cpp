@@ -39,6 +39,21 @@ const int kSouth = 0;
 const int kStickX = 0;
 const Sint16 kAxisProbe = 20000;
 
+// Runs the App's frames until the screen shows what `condition` looks for, for at most
+// kDeliveryMs.
+bool runUntilScreenShows(App& app, RealWindowDriver& x,
+                         const std::function<bool(const Image&)>& condition)
+{
+    const Uint32 start = SDL_GetTicks();
+    while (SDL_GetTicks() - start < kDeliveryMs) {
+        app.step();
+        if (condition(x.grab())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The few SDL 2 calls the test makes itself, from the library that sdl12-compat loaded.
 struct Sdl2 {
     int (*initSubSystem)(Uint32);
@@ -126,17 +141,9 @@ protected:
         return -1;
     }
 
-    // Runs the App's frames until the screen shows what `condition` looks for.
     bool screenShows(const std::function<bool(const Image&)>& condition)
     {
-        const Uint32 start = SDL_GetTicks();
-        while (SDL_GetTicks() - start < kDeliveryMs) {
-            app->step();
-            if (condition(x->grab())) {
-                return true;
-            }
-        }
-        return false;
+        return runUntilScreenShows(*app, *x, condition);
     }
 
     Sdl2 sdl2{};
@@ -281,14 +288,7 @@ protected:
 
     bool screenShows(const std::function<bool(const Image&)>& condition)
     {
-        const Uint32 start = SDL_GetTicks();
-        while (SDL_GetTicks() - start < kDeliveryMs) {
-            app->step();
-            if (condition(x->grab())) {
-                return true;
-            }
-        }
-        return false;
+        return runUntilScreenShows(*app, *x, condition);
     }
 
     void stepFor(Uint32 ms)
