@@ -1,4 +1,5 @@
-# Read by cpack once per generator: what a Debian package needs that CPack would let go.
+# Read by cpack once per generator: what a Debian package needs that CPack would let go, and
+# what the tarball holds on top of the installed tree.
 if(CPACK_GENERATOR STREQUAL "DEB")
   # The package is laid out at configure time for /usr (/usr/games, /usr/share/games); a tree
   # configured for another prefix cannot give it.
@@ -13,4 +14,9 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     message(FATAL_ERROR "The Debian package needs dpkg-shlibdeps (package dpkg-dev) to work "
       "out its Depends; install it and run cpack again.")
   endif()
+endif()
+# The tarball's folder also gets a launcher at its top and a README (Tarball.cmake); the .deb
+# installs the launcher on PATH, and needs neither.
+if(CPACK_GENERATOR STREQUAL "TGZ")
+  set(CPACK_INSTALLED_DIRECTORIES "${CPACK_MORBLECK_TARBALL_TOP};.")
 endif()

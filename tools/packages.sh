@@ -109,6 +109,8 @@ ARM64_SYSROOT_DEV_PACKAGES=(
 # machine's own lists and architectures stay as they are. The symbols and shlibs files of the
 # packages go to $1/DEBIAN, where dpkg-shlibdeps looks for those of libraries that no installed
 # package owns. Run before configuring: the build itself never downloads.
+# The sysroot is unpacked beside $1 and takes its place only once it is whole, so a failure or
+# a Ctrl+C part-way leaves the earlier sysroot, or none, and never half of one.
 unpack_arm64_sysroot() {
   local root="$1"
   local wanted="${ARM64_SYSROOT_RUNTIME_PACKAGES[*]} / ${ARM64_SYSROOT_DEV_PACKAGES[*]}"
@@ -122,28 +124,45 @@ unpack_arm64_sysroot() {
   fi
   local scratch
   scratch="$(mktemp -d)"
+  if ! _unpack_arm64_packages "$scratch" "$root.unpacking" "$wanted"; then
+    rm -rf "$scratch" "$root.unpacking"
+    return 1
+  fi
+  rm -rf "$scratch" "$root"
+  mv "$root.unpacking" "$root"
+}
+
+# unpack_arm64_sysroot's work: downloads with apt's lists in the folder $1, unpacks into the
+# new folder $2, and marks it as holding the packages $3 once they are all there.
+_unpack_arm64_packages() {
+  local scratch="$1" root="$2" wanted="$3"
   mkdir -p "$scratch/lists/partial" "$scratch/cache" "$scratch/debs" "$scratch/control"
   touch "$scratch/status"
   local apt=(-qq -o APT::Architecture=arm64 -o APT::Architectures=arm64
     -o Dir::State::Lists="$scratch/lists" -o Dir::State::status="$scratch/status"
     -o Dir::Cache="$scratch/cache" -o APT::Sandbox::User="$(id -un)" -o Debug::NoLocking=1)
-  apt-get "${apt[@]}" update
-  # What installing the runtime packages on an empty arm64 system would bring.
-  local packages
-  mapfile -t packages < <(apt-get "${apt[@]}" -s install --no-install-recommends \
-    "${ARM64_SYSROOT_RUNTIME_PACKAGES[@]}" | awk '$1 == "Inst" { print $2 }')
+  apt-get "${apt[@]}" update || return 1
+  # What installing the runtime packages on an empty arm64 system would bring. Without it the
+  # sysroot would hold the -dev packages alone, and the link would fail later without saying
+  # why; apt's own message says it.
+  local resolved packages
+  if ! resolved="$(apt-get "${apt[@]}" -s install --no-install-recommends \
+    "${ARM64_SYSROOT_RUNTIME_PACKAGES[@]}")"; then
+    echo "unpack_arm64_sysroot: apt cannot give the arm64 packages (above)." >&2
+    return 1
+  fi
+  mapfile -t packages < <(awk '$1 == "Inst" { print $2 }' <<<"$resolved")
   (cd "$scratch/debs" && apt-get "${apt[@]}" download "${packages[@]}" \
-    "${ARM64_SYSROOT_DEV_PACKAGES[@]}")
+    "${ARM64_SYSROOT_DEV_PACKAGES[@]}") || return 1
   rm -rf "$root"
   mkdir -p "$root/DEBIAN"
   local deb
   for deb in "$scratch"/debs/*.deb; do
-    dpkg -x "$deb" "$root"
+    dpkg -x "$deb" "$root" || return 1
     rm -rf "$scratch/control"
-    dpkg-deb -e "$deb" "$scratch/control"
+    dpkg-deb -e "$deb" "$scratch/control" || return 1
     cat "$scratch"/control/symbols >>"$root/DEBIAN/symbols" 2>/dev/null || true
     cat "$scratch"/control/shlibs >>"$root/DEBIAN/shlibs" 2>/dev/null || true
   done
   echo "$wanted" >"$root/DEBIAN/packages"
-  rm -rf "$scratch"
 }

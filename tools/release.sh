@@ -6,14 +6,15 @@
 #
 # Usage: tools/release.sh [DIST_DIR]   (dist/ of the checkout by default)
 # DIST_DIR is new, empty, or holds an earlier release and nothing else, whose files are
-# replaced; any other folder is refused, so nothing the script did not write is ever deleted.
+# replaced once the new release is complete; any other folder is refused, so nothing the script
+# did not write is ever deleted. A folder reached through a link is checked like any other.
 # Needs the BUILD_PACKAGES, RELEASE_PACKAGES and WEB_PACKAGES of tools/packages.sh; it unpacks
 # the arm64 sysroot into .cache/arm64-sysroot of the checkout (or MORBLECK_ARM64_SYSROOT) if it
 # is not there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dist="${1:-$root/dist}"
-# Absolute, as the zip step writes into it from another folder.
+# Absolute, so that the last message says where the release went.
 case "$dist" in
   /*) ;;
   *) dist="$PWD/$dist" ;;
@@ -31,7 +32,7 @@ check_tools() {
   local need command package
   local missing=() packages=()
   for need in cmake:cmake cpack:cmake make:make g++:g++ pkg-config:pkg-config git:git \
-    dpkg-shlibdeps:dpkg-dev emcmake:emscripten zip:zip \
+    dpkg-shlibdeps:dpkg-dev emcmake:emscripten terser:terser zip:zip \
     aarch64-linux-gnu-g++:crossbuild-essential-arm64; do
     command="${need%%:*}"
     package="${need#*:}"
@@ -70,6 +71,9 @@ check_dist_folder() {
   if [ "$real" = "$real_work" ] || [[ "$real" == "$real_work"/* ]]; then
     refuse "$folder is inside the release's build folder $work; choose another folder."
   fi
+  if [ -L "$folder" ] && [ ! -e "$folder" ]; then
+    refuse "$folder is a link to nothing; give a new or empty folder."
+  fi
   if [ -e "$folder" ] && [ ! -d "$folder" ]; then
     refuse "$folder is not a folder; give a new or empty folder."
   fi
@@ -81,25 +85,32 @@ check_dist_folder() {
         "folder (nothing in $folder was changed)."
     fi
     [ "$name" != SHA256SUMS ] || has_sums=1
-  done < <(find "$folder" -mindepth 1 -maxdepth 1 -printf '%f\0')
+  done < <(find -H "$folder" -mindepth 1 -maxdepth 1 -printf '%f\0')
   if [ "$entries" -gt 0 ] && [ "$has_sums" -eq 0 ]; then
     refuse "$folder holds files without the SHA256SUMS of a release: give a new or empty" \
       "folder (nothing in $folder was changed)."
   fi
 }
 
-# Takes an earlier release's files out of the folder, after checking it again: the build took
-# minutes, in which anything may have been put there.
-clear_dist_folder() {
-  local folder="$1"
-  local file
+# Moves the release assembled in the folder $1 into the folder $2, after checking $2 again: the
+# build took minutes, in which anything may have been put there. The earlier release stays
+# until the new one is whole. The order leaves a folder that the next run accepts, should this
+# stop part-way: SHA256SUMS first, so that release files never lie there without it; then the
+# earlier release's other files go, and the new ones come.
+place_release() {
+  local built="$1" folder="$2"
+  local file name
   check_dist_folder "$folder"
   mkdir -p "$folder"
+  mv -f -- "$built/SHA256SUMS" "$folder/SHA256SUMS"
   for file in "$folder"/*; do
-    if [ -f "$file" ] && is_release_file "$(basename "$file")"; then
+    name="$(basename "$file")"
+    if [ "$name" != SHA256SUMS ] && [ ! -e "$built/$name" ] && [ -f "$file" ] &&
+      is_release_file "$name"; then
       rm -f -- "$file"
     fi
   done
+  mv -f -- "$built"/* "$folder/"
 }
 
 check_tools
@@ -152,17 +163,18 @@ export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 emcmake cmake -S "$source" -B "$work/web" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/web" -j "$jobs"
 
-clear_dist_folder "$dist"
-mkdir -p "$work/tarball"
+# The whole release is assembled here, and goes to $dist only once it is complete.
+assembled="$work/dist"
+mkdir -p "$assembled" "$work/tarball"
 for game in "$work/game" "$work/game-arm64"; do
-  cp "$game"/morbleck_"$version"_*.deb "$dist/"
+  cp "$game"/morbleck_"$version"_*.deb "$assembled/"
   # CPack packs the tarball's members in the order the file system lists them: packed again,
   # they are sorted by name, owned by root, stamped with the commit's time.
   tarball="$(basename "$game/morbleck-$version"-linux-*.tar.gz)"
   tar -xzf "$game/$tarball" -C "$work/tarball"
   tar -C "$work/tarball" --sort=name --owner=0 --group=0 --numeric-owner \
     --mtime="@$SOURCE_DATE_EPOCH" --format=gnu -cf - "${tarball%.tar.gz}" |
-    gzip -9 -n >"$dist/$tarball"
+    gzip -9 -n >"$assembled/$tarball"
 done
 
 # The page at the zip's root as index.html, so that a static host or a game portal opens it by
@@ -178,13 +190,14 @@ mkdir -p "$page/icons"
 cp "$work/web"/icons/*.png "$page/icons/"
 chmod 644 "$page"/*.* "$page"/icons/*
 touch -d "@$SOURCE_DATE_EPOCH" "$page"/*.* "$page"/icons/*
-(cd "$page" && zip -q -X -D -9 "$dist/morbleck-$version-web.zip" index.html morbleck.data \
+(cd "$page" && zip -q -X -D -9 "$assembled/morbleck-$version-web.zip" index.html morbleck.data \
   morbleck.js morbleck.wasm manifest.webmanifest service-worker.js icons/*.png)
 
 # git archive stamps every member with the commit's time; gzip -n leaves out its own.
 git -C "$root" -c tar.umask=0022 archive --format=tar --prefix="morbleck-$version/" HEAD |
-  gzip -9 -n >"$dist/morbleck-$version-source.tar.gz"
+  gzip -9 -n >"$assembled/morbleck-$version-source.tar.gz"
 
-(cd "$dist" && sha256sum -- morbleck* >SHA256SUMS)
+(cd "$assembled" && sha256sum -- morbleck* >SHA256SUMS)
+place_release "$assembled" "$dist"
 echo "Release $version in $dist:"
-ls -l "$dist"
+ls -l "$dist/"

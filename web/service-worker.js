@@ -25,6 +25,20 @@ async function fetchChecked(file) {
   }
 }
 
+// Hosts with "clean URLs" answer index.html with a redirect to the folder. Browsers refuse a
+// response marked as redirected as the answer to a page load, so the cache keeps its body,
+// status and headers as a plain response.
+async function unredirected(response) {
+  if (!response.redirected) {
+    return response;
+  }
+  return new Response(await response.blob(), {
+    status: response.status,
+    statusText: response.statusText,
+    headers: response.headers,
+  });
+}
+
 // All of the build or nothing: a file that cannot be had fails the install, and the browser
 // tries again at a later load.
 async function keepBuild() {
@@ -33,8 +47,9 @@ async function keepBuild() {
   if (failed >= 0) {
     throw new Error(`${kPageFiles[failed].name}: HTTP ${responses[failed].status}`);
   }
+  const kept = await Promise.all(responses.map(unredirected));
   const cache = await caches.open(kCacheName);
-  await Promise.all(responses.map((response, i) => cache.put(kPageFiles[i].name, response)));
+  await Promise.all(kept.map((response, i) => cache.put(kPageFiles[i].name, response)));
 }
 
 self.addEventListener('install', (event) => {

@@ -5,6 +5,7 @@
 #include "app/InputEvents.h"
 #include "game/TitleScene.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -14,11 +15,23 @@ const int kWindowHeight = 480;
 const char* const kCaption = "Morbleck";
 const int32_t kRenderQueueCapacity = 1024;
 
+// The longest frame that the scenes are handed whole. A phone at 30 Hz gives 33 ms frames and
+// now and then a hitch of 100 to 250 ms (a garbage collection, a busy main thread); such a frame
+// plays in full, so that the game keeps to the clock rather than fall behind it. A longer frame
+// gets 250 ms, and the game runs slow for it rather than jump: an update costs more the longer
+// its frame, so without a bound one slow frame would make the next slower. 250 ms is the bound
+// Glenn Fiedler's "Fix Your Timestep!" takes against that.
+const Uint32 kLongestSceneFrameMs = 250;
+// A frame longer than this is a stall (the machine swapping, a suspend, Ctrl+Z in a terminal):
+// the game pauses as for a lost focus, since the player may no longer be watching.
+const Uint32 kStallMs = 1000;
+
 } // namespace
 
 App::App()
     : window(kWindowWidth, kWindowHeight, kCaption), scenes(), input(),
-      renderQueue(kRenderQueueCapacity), running(true), lastTicks(0), elapsed(0), rules(), gamepad()
+      renderQueue(kRenderQueueCapacity), running(true), lastTicks(0), elapsed(0), sceneElapsed(0),
+      startingFocus(), rules(startingFocus.focusedAtStart()), gamepad()
 {
 #ifdef __EMSCRIPTEN__
     // The browser's SDL has only the later name; its table is indexed by key code all the same.
@@ -43,13 +56,22 @@ bool App::step()
     while (SDL_PollEvent(&event) != 0) {
         handleEvent();
     }
+    if (startingFocus.arrived()) {
+        rules.focusGained(SDL_GetTicks());
+    }
     rules.takeUpKeyboard(input.keys, SDL_GetTicks());
     if (rules.focusLossDue(SDL_GetTicks())) {
         scenes.focusLost();
     }
     elapsed = paceFrame(lastTicks, window.swapControl);
+    // Time that went into our own mode change and the first pictures after it, or into building
+    // the scene that comes on now, is no stall: the player asked for it and is watching.
+    if (elapsed > kStallMs && !rules.changing(SDL_GetTicks()) && scenes.pendingPushes.empty()) {
+        scenes.focusLost();
+    }
+    sceneElapsed = std::min(elapsed, kLongestSceneFrameMs);
     rules.lay(input.keys);
-    scenes.update(input, elapsed);
+    scenes.update(input, sceneElapsed);
     rules.lift(input.keys);
     scenes.draw(renderQueue);
     window.render(renderQueue);

@@ -5,6 +5,7 @@
 #include "app/InputState.h"
 #include "app/PressRules.h"
 #include "app/SceneStack.h"
+#include "app/StartingFocus.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Window.h"
 
@@ -28,7 +29,11 @@ public:
     bool running;
     SDL_Event event;
     Uint32 lastTicks;
+    // The whole frame's milliseconds, as the pacing measured them.
     Uint32 elapsed;
+    // The milliseconds the scenes were handed for it: elapsed, but at most 250.
+    Uint32 sceneElapsed;
+    StartingFocus startingFocus;
     // What the keyboard and the pads hold, laid over SDL's key table while the scenes update.
     PressRules rules;
     Gamepad gamepad;

@@ -94,7 +94,6 @@ Gamepad::Gamepad() : initialised(false), reported(false)
         return;
     }
     initialised = true;
-    takeUpNew();
 }
 
 void Gamepad::poll(PressRules& rules)
@@ -103,7 +102,7 @@ void Gamepad::poll(PressRules& rules)
         return;
     }
     dropVanished(rules);
-    takeUpNew();
+    takeUpNew(rules);
 #ifdef __EMSCRIPTEN__
     // The browser's SDL turns the Gamepad API's state into events only when asked.
     SDL_JoystickUpdate();
@@ -124,23 +123,33 @@ void Gamepad::dropVanished(PressRules& rules)
         }
     }
 #else
-    // SDL 1.2 keeps a pad's slot; sdl12-compat lets go of an unplugged pad's buttons itself.
-    (void)rules;
+    // Classic SDL 1.2 sends nothing for an unplugged pad, whose state stays as it was, and its
+    // list of pads is made once. Asked for a pad's name, it reads it from the device, which is
+    // gone then. sdl12-compat lets go of an unplugged pad's buttons itself.
+    for (size_t index = 0; index < pads.size(); ++index) {
+        Pad& gone = pads[index];
+        if (gone.joystick != nullptr && SDL_JoystickName(int(index)) == nullptr) {
+            rules.releaseDevice(int(index) + 1);
+            SDL_JoystickClose(gone.joystick);
+            gone.joystick = nullptr;
+            gone.failed = true;
+        }
+    }
 #endif
 }
 
-void Gamepad::takeUpNew()
+void Gamepad::takeUpNew(PressRules& rules)
 {
     const int present = SDL_NumJoysticks();
     for (int index = 0; index < present; ++index) {
         const Pad& known = pad(index);
         if (known.joystick == nullptr && !known.failed) {
-            open(index);
+            open(index, rules);
         }
     }
 }
 
-void Gamepad::open(int index)
+void Gamepad::open(int index, PressRules& rules)
 {
     Pad& opened = pad(index);
     opened.joystick = SDL_JoystickOpen(index);
@@ -153,6 +162,26 @@ void Gamepad::open(int index)
         return;
     }
     opened.numbering = numberingFor(SDL_JoystickName(index));
+    takeUpHeld(index, rules);
+}
+
+// SDL takes a pad's state as it opens it for the state that later events change, so what is held
+// then comes with no event: in the browser, the very press that made the pad appear.
+void Gamepad::takeUpHeld(int index, PressRules& rules)
+{
+    SDL_Joystick* joystick = pad(index).joystick;
+    const int buttons = SDL_JoystickNumButtons(joystick);
+    for (int button = 0; button < buttons && button < kMaxButtons; ++button) {
+        if (SDL_JoystickGetButton(joystick, button) != 0) {
+            setButton(index, button, true, rules);
+        }
+    }
+    if (SDL_JoystickNumHats(joystick) > 0) {
+        setHat(index, SDL_JoystickGetHat(joystick, 0), rules);
+    }
+    if (SDL_JoystickNumAxes(joystick) > kStickAxis) {
+        setStick(index, SDL_JoystickGetAxis(joystick, kStickAxis), rules);
+    }
 }
 
 Gamepad::Pad& Gamepad::pad(int index)

@@ -10,16 +10,18 @@ class PressRules;
 
 // Opens every joystick present at the start, and in the browser those that appear later (a
 // browser reports a gamepad only after its first button press). Its buttons, hat and stick
-// press and release keys through the press rules, each pad as a device of its own.
-// SDL_Quit closes the joysticks; nothing here outlives it.
+// press and release keys through the press rules, each pad as a device of its own; what is
+// held as a pad is opened counts as pressed. SDL_Quit closes the joysticks; nothing here
+// outlives it.
 class Gamepad {
 public:
     Gamepad();
     Gamepad(const Gamepad&) = delete;
     Gamepad& operator=(const Gamepad&) = delete;
 
-    // Once a frame, before the events are drained. In the browser a pad whose slot has
-    // emptied lets go of what it held and is closed, so that the pads after it go on working.
+    // Once a frame, before the events are drained; the first opens the pads. A pad that is gone
+    // lets go of what it held and is closed; in the browser, so that the pads after it go on
+    // working.
     void poll(PressRules& rules);
     void handleEvent(const SDL_Event& event, PressRules& rules);
 
@@ -27,13 +29,14 @@ private:
     struct Pad {
         SDL_Joystick* joystick;
         const GamepadNumbering* numbering;
-        // Set when opening failed and is not to be tried again.
+        // Set when opening failed, or the pad is gone, and it is not to be tried again.
         bool failed;
     };
 
-    void takeUpNew();
+    void takeUpNew(PressRules& rules);
     void dropVanished(PressRules& rules);
-    void open(int index);
+    void open(int index, PressRules& rules);
+    void takeUpHeld(int index, PressRules& rules);
     Pad& pad(int index);
     void setButton(int index, int button, bool pressed, PressRules& rules);
     void setHat(int index, Uint8 hat, PressRules& rules);

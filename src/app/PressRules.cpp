@@ -38,11 +38,11 @@ SDLKey gameKeyFor(SDLKey sym)
 
 } // namespace
 
-PressRules::PressRules()
-    : focused(true), regained(false), lossPending(false), changed(false), changeTicks(0)
+PressRules::PressRules(bool focused)
+    : focused(focused), regained(false), lossPending(false), changed(false), changeTicks(0)
 {
     for (KeyState& state : states) {
-        state = KeyState{false, false, 0};
+        state = KeyState{false, false, false, 0};
     }
 }
 
@@ -76,6 +76,11 @@ bool PressRules::anyHolds(int key) const
     return false;
 }
 
+bool PressRules::due(int key) const
+{
+    return (anyHolds(key) || states[key].fresh) && !states[key].consumed;
+}
+
 bool PressRules::changing(Uint32 now) const
 {
     return changed && now - changeTicks < kModeChangeMs;
@@ -98,6 +103,7 @@ bool PressRules::press(int device, int control, SDLKey key)
         return false;
     }
     states[index].consumed = false;
+    states[index].fresh = true;
     return true;
 }
 
@@ -168,6 +174,10 @@ void PressRules::modeChanged(Uint32 now)
 
 void PressRules::focusLost()
 {
+    // A tap goes with the focus, as a held key's press does.
+    for (KeyState& state : states) {
+        state.fresh = false;
+    }
     heldControls.clear();
     focused = false;
     lossPending = true;
@@ -197,7 +207,7 @@ void PressRules::lay(Uint8* keys)
         KeyState& state = states[i];
         Uint8& entry = keys[kGameKeys[i]];
         state.sdlValue = entry;
-        state.laid = anyHolds(i) && !state.consumed;
+        state.laid = due(i);
         entry = state.laid ? 1 : 0;
     }
 }
@@ -221,6 +231,7 @@ void PressRules::lift(Uint8* keys)
     for (int i = 0; i < kGameKeyCount; ++i) {
         KeyState& state = states[i];
         state.consumed = state.consumed || takenNow[i];
+        state.fresh = false;
         state.laid = false;
         keys[kGameKeys[i]] = state.sdlValue;
     }
@@ -235,5 +246,5 @@ bool PressRules::held(SDLKey key) const
 bool PressRules::pending(SDLKey key) const
 {
     const int index = indexOf(key);
-    return index >= 0 && anyHolds(index) && !states[index].consumed;
+    return index >= 0 && due(index);
 }

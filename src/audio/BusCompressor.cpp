@@ -10,6 +10,10 @@ namespace {
 
 // Below this a frame counts as silence: no reduction, and no logarithm of zero.
 const float kSilence = 1e-6f;
+// A reduction this close to what is wanted changes the gain by a rounding step or two of a
+// float; it goes the rest of the way at once. Left to approach zero in the release, it would
+// become a denormal number after half a minute of silence and stay one, slowing every frame.
+const float kSettledDb = 1e-6f;
 
 float smoothing(double milliseconds, int sampleRate)
 {
@@ -35,5 +39,8 @@ float BusCompressor::gainFor(float peak)
     }
     const float rate = wanted > reductionDb ? attackCoefficient : releaseCoefficient;
     reductionDb += (wanted - reductionDb) * rate;
+    if (std::fabs(reductionDb - wanted) < kSettledDb) {
+        reductionDb = wanted;
+    }
     return std::pow(10.0f, (makeupDb - reductionDb) / 20);
 }

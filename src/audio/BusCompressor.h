@@ -8,6 +8,8 @@ public:
     // The gain for a frame whose louder channel has this absolute value (full scale is 1),
     // make-up included. Each call is the next frame.
     float gainFor(float peak);
+    // The gain reduction reached so far, in dB.
+    float reduction() const { return reductionDb; }
 
 private:
     float attackCoefficient;

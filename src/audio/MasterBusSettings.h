@@ -1,6 +1,6 @@
 // The master bus's settings, shared by the desktop's bus and the browser page's Web Audio graph.
-// web/MasterBus.cmake reads the lines of the form `const double kBus... = value;` below into the
-// page's script, so each setting stays one such line.
+// web/MasterBus.cmake reads each `const double kBus... = number;` below into the page's script,
+// and stops the configure at any statement here that is not one.
 #pragma once
 
 // The compressor: the peak level of the whole mix above which its gain falls, and how much.

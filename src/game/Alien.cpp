@@ -74,7 +74,7 @@ Alien::Alien()
       marchDirection(1), sequencePos(0), patternSequence(new int32_t[kSequenceLength]),
       move1Sound(nullptr), move2Sound(nullptr), bangSound(nullptr), hit1Sound(nullptr),
       hit2Sound(nullptr), growSound(nullptr), shoot2Sound(nullptr), l1Sound(nullptr),
-      l2Sound(nullptr), frameToggle(true), shield(nullptr)
+      l2Sound(nullptr), frameToggle(true), shield(nullptr), beamsVyPerMs(0.0f), beamsMovedMs(0)
 {
     for (int i = 0; i < kSequenceLength; ++i) {
         patternSequence[i] = kPatternSequence[i];
@@ -125,6 +125,7 @@ void Alien::update(Uint32 elapsedMs)
     }
     shield->x = x;
     shield->y = y;
+    beamsMovedMs = 0;
 
     for (auto it = bombs.begin(); it != bombs.end();) {
         (*it)->move(elapsedMs);
@@ -217,7 +218,8 @@ bool Alien::hitByShot(const Sprite& shot, int& kind)
 bool Alien::hitPlayer(const Sprite& cannon, int& damage)
 {
     for (auto it = bombs.begin(); it != bombs.end(); ++it) {
-        if (overlaps(cannon, **it)) {
+        Projectile& bomb = **it;
+        if (bomb.metAlongLastMove([&] { return overlaps(cannon, bomb); })) {
             damage = kBombDamage;
             delete *it;
             bombs.erase(it);
@@ -225,7 +227,9 @@ bool Alien::hitPlayer(const Sprite& cannon, int& damage)
         }
     }
     for (auto it = beams.begin(); it != beams.end(); ++it) {
-        if (collides(*it) && overlaps(cannon, **it)) {
+        Sprite& segment = **it;
+        if (collides(*it) && metAlongPath(segment, 0.0f, beamsVyPerMs, beamsMovedMs,
+                                          [&] { return overlaps(cannon, segment); })) {
             damage = kSweepDamage;
             delete *it;
             beams.erase(it);
@@ -239,7 +243,8 @@ bool Alien::hitBunker(Bunker& bunker, float& hitX, float& hitY)
 {
     bool result = false;
     for (auto it = bombs.begin(); it != bombs.end();) {
-        if (bunker.hit(**it)) {
+        Projectile& bomb = **it;
+        if (bomb.metAlongLastMove([&] { return bunker.hit(bomb); })) {
             hit1Sound->play();
             hitX = (*it)->x;
             hitY = (*it)->y;
@@ -251,7 +256,9 @@ bool Alien::hitBunker(Bunker& bunker, float& hitX, float& hitY)
         }
     }
     for (auto it = beams.begin(); it != beams.end();) {
-        if (collides(*it) && bunker.hit(**it)) {
+        Sprite& segment = **it;
+        if (collides(*it) && metAlongPath(segment, 0.0f, beamsVyPerMs, beamsMovedMs,
+                                          [&] { return bunker.hit(segment); })) {
             hit1Sound->play();
             hitX = (*it)->x;
             hitY = (*it)->y;

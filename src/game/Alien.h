@@ -41,6 +41,7 @@ public:
     void grow(Uint32 elapsedMs);
     void orbit(Uint32 elapsedMs, bool big);
     void rainAndSweep(Uint32 elapsedMs);
+    int32_t lowerBeams(float speed, int32_t fromMs, int32_t firstStep, int32_t lastStep);
 
     int32_t pattern;
     int32_t hitPoints;
@@ -63,6 +64,9 @@ public:
     Sound* l2Sound;
     bool frameToggle;
     Sprite* shield;
+    // How the beams or the sweep line moved in the latest update: units per ms, for how many ms.
+    float beamsVyPerMs;
+    Uint32 beamsMovedMs;
 };
 
 // Puts the pattern counters back to their start-of-run values, as in a fresh run (used by tests).

@@ -5,6 +5,7 @@
 #include "game/Projectile.h"
 #include "game/Satellite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -36,6 +37,12 @@ const int32_t kGrowSteps = 5;
 const float kShrink = 0.5f;
 const float kEnlarge = 2.0f;
 
+// The glides, the beams and the sweep line move one step per 16 ms, and each of their phases
+// begins on a given update of a game in 16 ms frames. They follow the pattern clock, a fraction
+// of a step in a shorter frame, so that any frame rate plays the same: update n of a 16 ms game
+// is the moment the clock reaches n x kStepMs.
+const int32_t kStepMs = 16;
+
 // orbit
 const int32_t kOrbitShieldMs = 100;
 const float kOrbitCentreX = 160.0f;
@@ -65,6 +72,13 @@ const int32_t kCircling = 18;
 const int32_t kGlideOutFirst = 20;
 const int32_t kGlideOutLast = 36;
 const int32_t kOrbitEnd = 37;
+// Updates of the 16 ms game: the glide in on updates 2 to 17, the launch on update 18; the glide
+// out on the 17 updates after the bang, the end on the 18th.
+const int32_t kGlideInUpdates = kGlideInLast - kGlideInFirst + 1;
+const int32_t kGlideInFromMs = kStepMs;
+const int32_t kLaunchMs = (kLaunch + 1) * kStepMs;
+const int32_t kGlideOutUpdates = kGlideOutLast - kGlideOutFirst + 1;
+const int32_t kOrbitEndMs = (kGlideOutUpdates + 1) * kStepMs;
 
 // rain and sweep
 const int kBeamCount = 4;
@@ -86,7 +100,7 @@ const float kRainTop = -100.0f;
 const float kRainSpacingY = 20.0f;
 const float kRainVy = 4.0f;
 const int kRainLifeBase = 1000;
-const float kBeamStepY = 8.0f;
+const float kBeamSpeed = 0.5f; // px per ms: 8 per 16 ms
 const int kSweepRow = 1;
 const float kSweepHeight = 8.0f;
 const float kSweepStartY = 0.0f;
@@ -95,7 +109,7 @@ const float kShortSegmentWidth = 32.0f;
 const int kLongSegments = 5;
 const float kLongSegmentFirstX = 10.0f;
 const float kLongSegmentWidth = 38.0f;
-const float kSweepStepY = 6.0f;
+const float kSweepSpeed = 0.375f; // px per ms: 6 per 16 ms
 // Phases of sweepStep.
 const int32_t kRain = 0;
 const int32_t kBeamsFirst = 1;
@@ -104,6 +118,13 @@ const int32_t kSweepStart = 80;
 const int32_t kSweepFirst = 81;
 const int32_t kSweepLast = 124;
 const int32_t kSweepEnd = 125;
+// Updates of the 16 ms game: the rain on update 2, the beams on 3 to 81, the sweep line laid on
+// 82 and moved on 83 to 126, the end on 127.
+const int32_t kRainMs = 2 * kStepMs;
+const int32_t kBeamsFromMs = kRainMs;
+const int32_t kSweepStartMs = (kSweepStart + 2) * kStepMs;
+const int32_t kSweepFromMs = kSweepStartMs;
+const int32_t kSweepEndMs = (kSweepEnd + 2) * kStepMs;
 
 // Shared by every alien of the run and never reset by one: a grow cut off at full size
 // leaves growStep behind for the next game's alien.
@@ -112,6 +133,24 @@ int32_t orbitStep = 0;
 float orbitStepX = 0.0f;
 float orbitStepY = 0.0f;
 int32_t sweepStep = 0;
+// Milliseconds of the running glide, beam descent or sweep already moved; the clock at which the
+// glide out began; the time towards the satellites' next chance to drop a bomb.
+int32_t travelMs = 0;
+int32_t glideOutFromMs = 0;
+int32_t satelliteRollMs = 0;
+
+// How many of a motion's milliseconds the clock has reached: the motion runs from fromMs for
+// updates x kStepMs. The caller moves by the growth since its last look.
+int32_t motionMs(int32_t clock, int32_t fromMs, int32_t updates)
+{
+    return std::min(std::max(clock - fromMs, 0), updates * kStepMs);
+}
+
+// The part of a step that a number of milliseconds makes; exactly 1 for kStepMs.
+float stepFraction(int32_t ms)
+{
+    return float(ms) / float(kStepMs);
+}
 
 void deleteAll(std::list<Sprite*>& sprites)
 {
@@ -130,6 +169,9 @@ void resetPatternCounters()
     orbitStepX = 0.0f;
     orbitStepY = 0.0f;
     sweepStep = 0;
+    travelMs = 0;
+    glideOutFromMs = 0;
+    satelliteRollMs = 0;
 }
 
 int32_t patternGrowStep()
@@ -207,17 +249,27 @@ void Alien::orbit(Uint32 elapsedMs, bool big)
         orbitStep = kGlideInFirst;
         orbitStepX = (kOrbitCentreX - x) * kGlideFraction;
         orbitStepY = (kOrbitCentreY - y) * kGlideFraction;
+        travelMs = 0;
         return;
     }
-    // Glide in, one step per update.
+    // Glide in, one step per 16 ms.
     if (orbitStep >= kGlideInFirst && orbitStep <= kGlideInLast) {
-        orbitStep += 1;
-        x += orbitStepX;
-        y += orbitStepY;
-        return;
+        const int32_t done = motionMs(patternClock, kGlideInFromMs, kGlideInUpdates);
+        const float part = stepFraction(done - travelMs);
+        x += orbitStepX * part;
+        y += orbitStepY * part;
+        travelMs = done;
+        orbitStep = kGlideInFirst + done / kStepMs;
+        // A long frame may reach the launch too.
+        if (orbitStep <= kGlideInLast) {
+            return;
+        }
     }
     // Snap to the centre and launch the ring.
     if (orbitStep == kLaunch) {
+        if (patternClock < kLaunchMs) {
+            return;
+        }
         x = kOrbitCentreX;
         y = kOrbitCentreY;
         const SatelliteLook& look = big ? kBigSatellite : kSmallSatellite;
@@ -230,6 +282,7 @@ void Alien::orbit(Uint32 elapsedMs, bool big)
             satellite->setFrame(kSatelliteColumn, kSatelliteRow);
             satellites.push_back(satellite);
         }
+        satelliteRollMs = 0;
         orbitStep = kCircling;
         return;
     }
@@ -238,29 +291,42 @@ void Alien::orbit(Uint32 elapsedMs, bool big)
         if (satellites.empty()) {
             bangSound->play();
             orbitStep = kGlideOutFirst;
+            glideOutFromMs = patternClock;
+            travelMs = 0;
             return;
         }
+        // Each satellite has its chance of a bomb once per 16 ms, however the time comes.
+        satelliteRollMs += int32_t(elapsedMs);
+        const int32_t rolls = satelliteRollMs / kStepMs;
+        satelliteRollMs %= kStepMs;
         for (Satellite* satellite : satellites) {
             const float a =
                 float(patternClock) * kRingSpeed + float(satellite->slot) * float(kRingSpacing);
             satellite->x = kOrbitCentreX + kRingRadius * std::sin(a);
             satellite->y = kOrbitCentreY + kRingRadius * std::cos(a);
-            if (std::rand() % kSatelliteBombChance == 0) {
-                bombs.push_back(
-                    new Projectile(satellite->x, satellite->y, 0.0f, kBombVy, kBombLifeBase));
-                shoot2Sound->play();
+            for (int32_t roll = 0; roll < rolls; ++roll) {
+                if (std::rand() % kSatelliteBombChance == 0) {
+                    bombs.push_back(
+                        new Projectile(satellite->x, satellite->y, 0.0f, kBombVy, kBombLifeBase));
+                    shoot2Sound->play();
+                }
             }
         }
         return;
     }
     // Glide out, one step more than on the way in.
     if (orbitStep >= kGlideOutFirst && orbitStep <= kGlideOutLast) {
-        orbitStep += 1;
-        x -= orbitStepX;
-        y -= orbitStepY;
-        return;
+        const int32_t done = motionMs(patternClock, glideOutFromMs, kGlideOutUpdates);
+        const float part = stepFraction(done - travelMs);
+        x -= orbitStepX * part;
+        y -= orbitStepY * part;
+        travelMs = done;
+        orbitStep = kGlideOutFirst + done / kStepMs;
+        if (orbitStep <= kGlideOutLast) {
+            return;
+        }
     }
-    if (orbitStep == kOrbitEnd) {
+    if (orbitStep == kOrbitEnd && patternClock - glideOutFromMs >= kOrbitEndMs) {
         nextPattern();
         shieldTimer = 0;
         patternClock = 0;
@@ -276,7 +342,11 @@ void Alien::rainAndSweep(Uint32 elapsedMs)
     }
     // Second update: the tall beams appear and a block of bombs falls over one of them.
     if (sweepStep == kRain) {
+        if (patternClock < kRainMs) {
+            return;
+        }
         sweepStep = kBeamsFirst;
+        travelMs = 0;
         for (int j = 0; j < kBeamCount; ++j) {
             Sprite* beam = new Sprite(kBeamFirstX + kColumnSpacing * float(j), kBeamStartY,
                                       kBeamWidth, kBeamHeight, kAtlas, kBeamColumns, kBeamRows);
@@ -295,14 +365,17 @@ void Alien::rainAndSweep(Uint32 elapsedMs)
     }
     // The beams descend.
     if (sweepStep >= kBeamsFirst && sweepStep <= kBeamsLast) {
-        for (Sprite* beam : beams) {
-            beam->y += kBeamStepY;
+        sweepStep = lowerBeams(kBeamSpeed, kBeamsFromMs, kBeamsFirst, kBeamsLast);
+        // A long frame may reach the sweep line too.
+        if (sweepStep <= kBeamsLast) {
+            return;
         }
-        sweepStep += 1;
-        return;
     }
     // The beams give way to the sweep line across the whole screen.
     if (sweepStep == kSweepStart) {
+        if (patternClock < kSweepStartMs) {
+            return;
+        }
         deleteAll(beams);
         for (int j = 0; j < kShortSegments; ++j) {
             beams.push_back(new Sprite(kBeamFirstX + kColumnSpacing * float(j), kSweepStartY,
@@ -319,21 +392,36 @@ void Alien::rainAndSweep(Uint32 elapsedMs)
         }
         l2Sound->play();
         sweepStep = kSweepFirst;
+        travelMs = 0;
         return;
     }
     // The sweep line descends.
     if (sweepStep >= kSweepFirst && sweepStep <= kSweepLast) {
-        for (Sprite* segment : beams) {
-            segment->y += kSweepStepY;
+        sweepStep = lowerBeams(kSweepSpeed, kSweepFromMs, kSweepFirst, kSweepLast);
+        if (sweepStep <= kSweepLast) {
+            return;
         }
-        sweepStep += 1;
-        return;
     }
-    if (sweepStep >= kSweepEnd) {
+    if (sweepStep >= kSweepEnd && patternClock >= kSweepEndMs) {
         l2Sound->halt();
         deleteAll(beams);
         shieldTimer = 0;
         nextPattern();
         patternClock = 0;
     }
+}
+
+// Lowers the beams or the sweep line, which run from fromMs for the updates firstStep to lastStep
+// of the 16 ms game, by the pattern time since the last look; returns the step reached.
+int32_t Alien::lowerBeams(float speed, int32_t fromMs, int32_t firstStep, int32_t lastStep)
+{
+    const int32_t done = motionMs(patternClock, fromMs, lastStep - firstStep + 1);
+    const float dy = speed * float(done - travelMs);
+    for (Sprite* beam : beams) {
+        beam->y += dy;
+    }
+    beamsVyPerMs = speed;
+    beamsMovedMs = Uint32(done - travelMs);
+    travelMs = done;
+    return firstStep + done / kStepMs;
 }

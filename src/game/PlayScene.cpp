@@ -108,16 +108,25 @@ const float kScoreGlyphSize = 8;
 
 const Uint32 kScoreRefreshMs = 100;
 const Uint32 kEndBurstMs = 200;
-const float kEndDriftPerMs = 0.05f;
-const float kEndDriftMin = 1.0f;
+// The alien leaves the screen 1 px per 16 ms.
+const float kEndDriftPerMs = 0.0625f;
+// The game's numbers were made for frames of 16 ms. A shot moves in pieces of at most this
+// length, so that it never passes between two looks at what it would have hit; the cannon takes
+// at most one hit and a bunker shows at most one burst of debris per slot of this length of
+// play, as they did per frame of 16 ms.
+const Uint32 kStepMs = 16;
 const float kLandingY = 220;
 const float kScreenHeight = 240;
 
 } // namespace
 
 PlayScene::PlayScene(SceneStack& stack)
-    : stack(stack), timer(0), score(0), phase(Playing), focusWasLost(false)
+    : stack(stack), timer(0), score(0), phase(Playing), focusWasLost(false), playMs(0),
+      cannonHitsDue(0)
 {
+    for (Uint32& slot : bunkerDebrisSlot) {
+        slot = kNoSlot;
+    }
     cannon = makeSprite(kCannonLayout);
     healthBar = makeSprite(kHealthBarLayout);
     alien = new Alien();
@@ -163,6 +172,7 @@ void PlayScene::update(InputState& input, Uint32 elapsedMs)
         return;
     }
     timer += elapsedMs;
+    countSlots(elapsedMs);
     // The alien leaves the screen after the game has ended.
     if (phase != Playing) {
         runEndSequence(elapsedMs);
@@ -231,7 +241,7 @@ void PlayScene::runEndSequence(Uint32 elapsedMs)
         timer = 0;
         startExplosion(kEndBurst, alien->x, alien->y);
     }
-    const float step = std::max(float(elapsedMs) * kEndDriftPerMs, kEndDriftMin);
+    const float step = float(elapsedMs) * kEndDriftPerMs;
     if (phase == Defeated) {
         alien->y -= step;
         if (alien->y + alien->height / 2 < 0) {
@@ -247,9 +257,33 @@ void PlayScene::runEndSequence(Uint32 elapsedMs)
     }
 }
 
+void PlayScene::countSlots(Uint32 elapsedMs)
+{
+    const Uint32 slotsBefore = playMs / kStepMs;
+    playMs += elapsedMs;
+    const Uint32 slotsBegun = playMs / kStepMs - slotsBefore;
+    // A frame may hand out the hits of the slots it began; one that began none keeps the hit
+    // still due from the slot it is in.
+    cannonHitsDue = std::min(cannonHitsDue + slotsBegun, std::max<Uint32>(slotsBegun, 1));
+}
+
 bool PlayScene::resolveShot(Projectile& shot, Uint32 elapsedMs)
 {
-    shot.move(elapsedMs);
+    const Uint32 pieces = std::max<Uint32>(1, (elapsedMs + kStepMs - 1) / kStepMs);
+    Uint32 moved = 0;
+    for (Uint32 piece = 1; piece <= pieces; ++piece) {
+        const Uint32 upTo = Uint32(uint64_t(elapsedMs) * piece / pieces);
+        shot.move(upTo - moved);
+        moved = upTo;
+        if (shotUsedUp(shot)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PlayScene::shotUsedUp(Projectile& shot)
+{
     // The alien is tested before the shot's life, so a spent shot can still hit it.
     int kind = 0;
     if (alien->hitByShot(shot, kind)) {
@@ -307,7 +341,8 @@ void PlayScene::fireAndMove(InputState& input, Uint32 elapsedMs)
 void PlayScene::checkCannonHit()
 {
     int damage = 0;
-    if (alien->hitPlayer(*cannon, damage)) {
+    while (cannonHitsDue > 0 && alien->hitPlayer(*cannon, damage)) {
+        cannonHitsDue -= 1;
         score -= damage;
         ouchSound->play();
         startExplosion(kCannonHit, cannon->x, cannon->y);
@@ -326,11 +361,14 @@ void PlayScene::resizeHealthBar()
 
 void PlayScene::checkBunkersBombed()
 {
-    // The alien reports one point per bunker, so one explosion per bunker and frame.
-    for (Bunker* bunker : bunkers) {
+    // The alien reports one point per bunker, so one explosion per bunker and frame, and one
+    // per slot.
+    const Uint32 slot = playMs / kStepMs;
+    for (int i = 0; i < kBunkerCount; ++i) {
         float hitX = 0;
         float hitY = 0;
-        if (alien->hitBunker(*bunker, hitX, hitY)) {
+        if (alien->hitBunker(*bunkers[i], hitX, hitY) && slot != bunkerDebrisSlot[i]) {
+            bunkerDebrisSlot[i] = slot;
             startExplosion(kBlockBombed, hitX, hitY);
         }
     }

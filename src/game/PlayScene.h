@@ -63,11 +63,20 @@ public:
     PlayPhase phase;
     PauseKeys pauseKeys;
     bool focusWasLost;
+    // Milliseconds of play; its slots of 16 ms bound the cannon's hits and the bunkers' debris.
+    Uint32 playMs;
+    Uint32 cannonHitsDue;
+    Uint32 bunkerDebrisSlot[kBunkerCount];
 
 private:
+    static const Uint32 kNoSlot = 0xffffffffu;
+
+    void countSlots(Uint32 elapsedMs);
     void runEndSequence(Uint32 elapsedMs);
     // Moves the shot and settles what it hit; true when the shot is used up.
     bool resolveShot(Projectile& shot, Uint32 elapsedMs);
+    // What the shot hit where it stands, and whether its life is spent; true when it is used up.
+    bool shotUsedUp(Projectile& shot);
     void updateExplosions(Uint32 elapsedMs);
     void fireAndMove(InputState& input, Uint32 elapsedMs);
     void checkCannonHit();

@@ -7,19 +7,19 @@ namespace {
 
 const float kWidth = 1.0f;
 const float kHeight = 6.0f;
-// Velocities are in tenths of a unit per millisecond.
-const float kVelocityScale = 0.1f;
 
 } // namespace
 
 Projectile::Projectile(float x, float y, float vx, float vy, int lifeBase)
-    : Sprite(x, y, kWidth, kHeight), life(lifeBase + std::rand() % lifeBase), vx(vx), vy(vy)
+    : Sprite(x, y, kWidth, kHeight), life(lifeBase + std::rand() % lifeBase), vx(vx), vy(vy),
+      lastMoveMs(0)
 {
 }
 
 void Projectile::move(Uint32 elapsedMs)
 {
     life -= int32_t(elapsedMs);
+    lastMoveMs = elapsedMs;
     x += vx * kVelocityScale * float(elapsedMs);
     y += vy * kVelocityScale * float(elapsedMs);
 }

@@ -1,6 +1,7 @@
 // A small untextured sprite flying in a straight line for a partly random lifetime.
 #pragma once
 
+#include "game/AlongPath.h"
 #include "gfx/Quad.h"
 
 #include <SDL.h>
@@ -12,9 +13,19 @@ public:
     Projectile(float x, float y, float vx, float vy, int lifeBase);
 
     void move(Uint32 elapsedMs);
+    // Asks `meets` along the last move, every 16 ms (see metAlongPath).
+    template <class Meets> bool metAlongLastMove(Meets meets)
+    {
+        return metAlongPath(*this, vx * kVelocityScale, vy * kVelocityScale, lastMoveMs, meets);
+    }
+
+    // Velocities are in tenths of a unit per millisecond.
+    static constexpr float kVelocityScale = 0.1f;
 
     // Milliseconds left; the owner deletes the projectile once this is below 0.
     int32_t life;
     float vx;
     float vy;
+    // The milliseconds of the latest move; 0 before the first.
+    Uint32 lastMoveMs;
 };

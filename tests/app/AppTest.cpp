@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -243,6 +244,64 @@ TEST(App, ALostFocusReachesTheTopSceneUnlessOurModeChangeTakesItBack)
         // Leave the desktop as the next case expects it.
         if ((app.window.screen->flags & SDL_FULLSCREEN) != 0) {
             pushEvent(altEnter);
+            app.step();
+        }
+    }
+}
+
+// Records what the App hands the top scene: the milliseconds of its latest update and the
+// lost-focus notices.
+class TimeRecorder final : public Scene {
+public:
+    void update(InputState&, Uint32 elapsedMs) override { lastMs = elapsedMs; }
+    void draw(RenderQueue&) override {}
+    void focusLost() override { ++notices; }
+    Uint32 lastMs = 0;
+    int notices = 0;
+};
+
+// A frame is timed whole; the scenes get at most 250 ms of it, and one of over a second is a
+// stall that reaches the top scene as a lost focus, unless the time went into our own mode
+// change or into the scene that comes on.
+TEST(App, ScenesGetAtMost250MsAndAStallOfOverASecondIsALostFocus)
+{
+    const struct {
+        const char* what;
+        Uint32 delayMs;
+        bool altEnter;
+        bool sceneComesOn;
+        int notices;
+    } cases[] = {
+        {"a frame of the pacing's own length", 0, false, false, 0},
+        {"a frame of 20 frames a second", 50, false, false, 0},
+        {"a phone's hitch of 150 ms, handed whole", 150, false, false, 0},
+        {"a hitch of 400 ms, handed 250", 400, false, false, 0},
+        {"a frame of over a second", 1100, false, false, 1},
+        {"a frame of over a second with Alt+Enter in its drain", 1100, true, false, 0},
+        {"a frame of over a second as a scene comes on", 1100, false, true, 0},
+    };
+    for (const auto& c : cases) {
+        App app;
+        TimeRecorder* scene = new TimeRecorder;
+        app.scenes.push(scene);
+        // The first frame's drawing loads the textures.
+        ASSERT_TRUE(app.step()) << c.what;
+        ASSERT_TRUE(app.step()) << c.what;
+        SDL_Delay(c.delayMs);
+        if (c.altEnter) {
+            pushEvent(keyEvent(SDLK_RETURN, true, KMOD_LALT));
+        }
+        if (c.sceneComesOn) {
+            scene = new TimeRecorder;
+            app.scenes.push(scene);
+        }
+        ASSERT_TRUE(app.step()) << c.what;
+        EXPECT_GE(app.elapsed, c.delayMs) << c.what;
+        EXPECT_EQ(scene->lastMs, std::min(app.elapsed, 250u)) << c.what;
+        EXPECT_EQ(app.sceneElapsed, scene->lastMs) << c.what;
+        EXPECT_EQ(scene->notices, c.notices) << c.what;
+        if ((app.window.screen->flags & SDL_FULLSCREEN) != 0) {
+            pushEvent(keyEvent(SDLK_RETURN, true, KMOD_LALT));
             app.step();
         }
     }

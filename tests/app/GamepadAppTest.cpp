@@ -60,7 +60,7 @@ protected:
 
     void startWithSouthButton()
     {
-        // Like a key, a press is seen only if it is still held when the frame's events are in.
+        // Held across a frame, as a player's press is.
         push(joyButtonEvent(kSouth, true));
         steps(1);
         push(joyButtonEvent(kSouth, false));
@@ -76,7 +76,7 @@ protected:
         Movement movement{0, 0};
         for (int frame = 0; frame < frames; ++frame) {
             app->step();
-            movement.ms += app->elapsed;
+            movement.ms += app->sceneElapsed;
         }
         movement.dx = play()->cannon->x - startX;
         return movement;

@@ -1,9 +1,13 @@
 // A gamepad through a real device layer: on sdl12-compat, a virtual joystick of SDL 2 seen
 // through SDL 1.2's joystick API plays a short game in the real window, read back from the screen.
+// On either library, through the device layer it reads (on classic SDL 1.2 a pseudo-terminal
+// that it takes for a joystick), a button held as the game starts counts, and a pad unplugged
+// while it holds a direction lets go of it.
 #include "RealWindowDriver.h"
 #include "SdlLibrary.h"
 #include "app/App.h"
 #include "support/Image.h"
+#include "support/TerminalJoystick.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +39,21 @@ const int kSouth = 0;
 const int kStickX = 0;
 const Sint16 kAxisProbe = 20000;
 
+// Runs the App's frames until the screen shows what `condition` looks for, for at most
+// kDeliveryMs.
+bool runUntilScreenShows(App& app, RealWindowDriver& x,
+                         const std::function<bool(const Image&)>& condition)
+{
+    const Uint32 start = SDL_GetTicks();
+    while (SDL_GetTicks() - start < kDeliveryMs) {
+        app.step();
+        if (condition(x.grab())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The few SDL 2 calls the test makes itself, from the library that sdl12-compat loaded.
 struct Sdl2 {
     int (*initSubSystem)(Uint32);
@@ -44,6 +63,7 @@ struct Sdl2 {
     int (*setButton)(void*, int, Uint8);
     int (*setAxis)(void*, int, Sint16);
     int (*setHat)(void*, int, Uint8);
+    int (*detachVirtual)(int);
 
     // Empty when every call was found, else the first that was not.
     std::string load(void* library)
@@ -59,6 +79,7 @@ struct Sdl2 {
             {"SDL_JoystickSetVirtualButton", reinterpret_cast<void**>(&setButton)},
             {"SDL_JoystickSetVirtualAxis", reinterpret_cast<void**>(&setAxis)},
             {"SDL_JoystickSetVirtualHat", reinterpret_cast<void**>(&setHat)},
+            {"SDL_JoystickDetachVirtual", reinterpret_cast<void**>(&detachVirtual)},
         };
         for (const auto& call : calls) {
             *call.slot = dlsym(library, call.name);
@@ -120,17 +141,9 @@ protected:
         return -1;
     }
 
-    // Runs the App's frames until the screen shows what `condition` looks for.
     bool screenShows(const std::function<bool(const Image&)>& condition)
     {
-        const Uint32 start = SDL_GetTicks();
-        while (SDL_GetTicks() - start < kDeliveryMs) {
-            app->step();
-            if (condition(x->grab())) {
-                return true;
-            }
-        }
-        return false;
+        return runUntilScreenShows(*app, *x, condition);
     }
 
     Sdl2 sdl2{};
@@ -205,6 +218,134 @@ TEST_F(VirtualGamepadTest, StartsMovesAndFiresAGameInTheRealWindow)
         return now && *now < *right - 16;
     })) << "the stick did not move the cannon left";
     sdl2.setAxis(pad, kStickX, 0);
+}
+
+// A pad as the device layer under the SDL 1.2 in use shows it: SDL 2's virtual joystick under
+// sdl12-compat, a pseudo-terminal under classic SDL 1.2, which reads the joystick devices
+// itself. Made before the App, as SDL 1.2 sees only the pads present when it starts.
+class DevicePadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!onSdl12Compat()) {
+            terminal = std::make_unique<TerminalJoystick>();
+            ASSERT_EQ(terminal->error(), "");
+            return;
+        }
+        void* library = dlopen(kSdl2Library, RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(library, nullptr) << kSdl2Library << " is not loaded: " << dlerror();
+        ASSERT_EQ(sdl2.load(library), "");
+        ASSERT_EQ(sdl2.initSubSystem(SDL_INIT_JOYSTICK), 0) << sdl2.getError();
+        virtualIndex = sdl2.attachVirtual(kGameControllerType, kAxes, kButtons, kHats);
+        ASSERT_GE(virtualIndex, 0) << sdl2.getError();
+        virtualPad = sdl2.joystickOpen(virtualIndex);
+        ASSERT_NE(virtualPad, nullptr) << sdl2.getError();
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        if (virtualPad != nullptr && !unplugged) {
+            sdl2.detachVirtual(virtualIndex);
+        }
+    }
+
+    void startApp()
+    {
+        app = std::make_unique<App>();
+        ASSERT_TRUE(app->step());
+        ASSERT_EQ(RealWindowDriver::attachToGame(x), "");
+    }
+
+    // `initial`: held as the device is opened, as the joystick driver reports it then.
+    void south(bool pressed, bool initial = false)
+    {
+        if (terminal) {
+            terminal->button(kSouth, pressed, initial);
+        } else {
+            sdl2.setButton(virtualPad, kSouth, pressed ? SDL_PRESSED : SDL_RELEASED);
+        }
+    }
+
+    void hat(Uint8 value)
+    {
+        if (terminal) {
+            terminal->hatX(value == SDL_HAT_RIGHT ? 1 : value == SDL_HAT_LEFT ? -1 : 0);
+        } else {
+            sdl2.setHat(virtualPad, 0, value);
+        }
+    }
+
+    void unplug()
+    {
+        unplugged = true;
+        if (terminal) {
+            terminal->unplug();
+        } else {
+            ASSERT_EQ(sdl2.detachVirtual(virtualIndex), 0) << sdl2.getError();
+        }
+    }
+
+    bool screenShows(const std::function<bool(const Image&)>& condition)
+    {
+        return runUntilScreenShows(*app, *x, condition);
+    }
+
+    void stepFor(Uint32 ms)
+    {
+        const Uint32 start = SDL_GetTicks();
+        while (SDL_GetTicks() - start < ms) {
+            app->step();
+        }
+    }
+
+    std::unique_ptr<TerminalJoystick> terminal;
+    Sdl2 sdl2{};
+    int virtualIndex = -1;
+    void* virtualPad = nullptr;
+    bool unplugged = false;
+    std::unique_ptr<App> app;
+    std::unique_ptr<RealWindowDriver> x;
+};
+
+TEST_F(DevicePadTest, AButtonHeldAsTheGameStartsCountsAsAPress)
+{
+    south(true, true);
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    EXPECT_TRUE(screenShows(playFieldShown)) << "the south button held at the start was lost";
+    south(false);
+}
+
+TEST_F(DevicePadTest, AnUnpluggedPadLetsGoOfTheDirectionItHeld)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    south(true);
+    ASSERT_TRUE(screenShows(playFieldShown)) << "the south button did not start a game";
+    south(false);
+    const std::optional<double> start = cannonCentreX(x->grab());
+    ASSERT_TRUE(start.has_value()) << "no cannon on its row";
+    hat(SDL_HAT_RIGHT);
+    ASSERT_TRUE(screenShows([&](const Image& image) {
+        const std::optional<double> now = cannonCentreX(image);
+        return now && *now > *start + 16;
+    })) << "the hat did not move the cannon right";
+
+    ASSERT_NO_FATAL_FAILURE(unplug());
+    stepFor(100);
+    const std::optional<double> stopped = cannonCentreX(x->grab());
+    // Short of the time a cannon that goes on takes to reach the right edge.
+    stepFor(200);
+    const std::optional<double> later = cannonCentreX(x->grab());
+    ASSERT_TRUE(stopped && later) << "the cannon left its row";
+    EXPECT_EQ(*later, *stopped) << "the cannon went on right after the pad was unplugged";
+
+    // Left, which the pad's Right would have outweighed, moves it.
+    x->keyDown("Left");
+    EXPECT_TRUE(screenShows([&](const Image& image) {
+        const std::optional<double> now = cannonCentreX(image);
+        return now && *now < *later - 16;
+    })) << "Left did not move the cannon";
+    x->keyUp("Left");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The App in its real window under a real window manager (openbox, started by the test), with
 // real key events through XTest: Alt+Enter's round trip leaves Return to the game and does not
-// pause it, and a pad's Start pressed while another window has the focus ends no pause.
+// pause it, and a pad's Start pressed while another window has the focus ends no pause, also
+// when the game's window opens without the focus.
 #include "RealWindowDriver.h"
 #include "RealWindowGames.h"
 #include "app/App.h"
@@ -10,14 +11,17 @@
 #include "game/TitleScene.h"
 
 #include "JoystickEvent.h"
+#include "SdlLibrary.h"
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,10 +38,21 @@ class WindowManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_NO_FATAL_FAILURE(startWindowManager({}));
+        app = std::make_unique<App>();
+        ASSERT_TRUE(app->step());
+        ASSERT_EQ(x->attach(kGameCaption), "");
+        // The window manager's own handing over of the focus comes and goes first.
+        stepFor(300);
+    }
+
+    void startWindowManager(const std::vector<std::string>& arguments)
+    {
         const char* display = std::getenv("DISPLAY");
         ASSERT_NE(display, nullptr);
         ChildProcess::Options options;
         options.argv = {kWindowManager, "--sm-disable"};
+        options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
         options.workingDirectory = ::testing::TempDir();
         options.environment = {{"DISPLAY", display}, {"HOME", ::testing::TempDir()}};
         options.stdoutPath = ::testing::TempDir() + "/openbox.out";
@@ -50,12 +65,6 @@ protected:
             SDL_Delay(20);
         }
         ASSERT_TRUE(x->windowManagerRunning()) << "openbox did not start";
-
-        app = std::make_unique<App>();
-        ASSERT_TRUE(app->step());
-        ASSERT_EQ(x->attach(kGameCaption), "");
-        // The window manager's own handing over of the focus comes and goes first.
-        stepFor(300);
     }
 
     void TearDown() override
@@ -164,6 +173,54 @@ TEST_F(WindowManagerTest, APadsStartWhileAnotherWindowHasTheFocusDoesNotEndThePa
     stepFor(300);
     push(joyButtonEvent(kStart, true));
     EXPECT_TRUE(stepUntil([&] { return on<PlayScene>(); })) << "Start did not go on";
+    push(joyButtonEvent(kStart, false));
+    stepFor(100);
+}
+
+// Openbox told to give new windows no focus, as focus-stealing prevention does while the user
+// types in another window, which has the focus as the game opens.
+class UnfocusedStartTest : public WindowManagerTest {
+protected:
+    void SetUp() override
+    {
+        if (onSdl12Compat()) {
+            GTEST_SKIP() << "sdl12-compat's window has the focus once it is shown, whatever "
+                            "openbox is told";
+        }
+        const std::string config = ::testing::TempDir() + "/openbox-no-focus.xml";
+        std::ofstream(config) << "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
+                                 "<focus><focusNew>no</focusNew></focus></openbox_config>\n";
+        ASSERT_NO_FATAL_FAILURE(startWindowManager({"--config-file", config}));
+        // The window manager maps the window first: only then can it take the focus.
+        x->focusOtherWindow();
+        SDL_Delay(300);
+        x->focusOtherWindow();
+        // The user types there as the game starts.
+        x->keyDown("a");
+        x->keyUp("a");
+        app = std::make_unique<App>();
+        ASSERT_TRUE(app->step());
+        stepFor(300);
+    }
+};
+
+TEST_F(UnfocusedStartTest, APadPlaysOnlyOnceTheWindowHasTheFocus)
+{
+    tap("Return");
+    stepFor(300);
+    ASSERT_TRUE(on<TitleScene>()) << "the window had the keyboard: Return started a game";
+
+    push(joyButtonEvent(kStart, true));
+    stepFor(kPressMs);
+    push(joyButtonEvent(kStart, false));
+    stepFor(300);
+    EXPECT_TRUE(on<TitleScene>()) << "a pad's Start started a game in a window without the focus";
+
+    // attach gives the game's window the focus.
+    ASSERT_EQ(x->attach(kGameCaption), "");
+    stepFor(300);
+    push(joyButtonEvent(kStart, true));
+    EXPECT_TRUE(stepUntil([&] { return on<PlayScene>(); })) << "Start did not start a game";
     push(joyButtonEvent(kStart, false));
     stepFor(100);
 }

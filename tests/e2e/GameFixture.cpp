@@ -2,10 +2,15 @@
 #include "GameFixture.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
+
+#include <sys/syscall.h>
 
 #ifndef MORBLECK_BINARY
 #error "MORBLECK_BINARY must name the game executable"
@@ -216,6 +221,53 @@ void GameFixture::pressAltEnter()
     std::this_thread::sleep_for(std::chrono::milliseconds(kAltEnterHoldMs));
     session->keyUp("Return");
     session->keyUp("Alt_L");
+}
+
+namespace {
+
+// The state letter of /proc/<id>/stat: 'T' once a stop has taken effect.
+char processState(pid_t id)
+{
+    std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(')');
+    return end == std::string::npos || end + 2 >= text.size() ? '?' : text[end + 2];
+}
+
+// The system call that the process's main thread is in, or -1 outside one.
+long systemCall(pid_t id)
+{
+    std::ifstream file("/proc/" + std::to_string(id) + "/syscall");
+    long number = -1;
+    file >> number;
+    return number;
+}
+
+} // namespace
+
+bool GameFixture::stopBetweenFrames()
+{
+    // The game sleeps 1 ms at a time until its next frame is due (SDL_Delay); nothing else of
+    // its main thread sleeps. Stopped anywhere else, it may have moved the game without showing
+    // it yet.
+    const int tries = 200;
+    for (int i = 0; i < tries; ++i) {
+        kill(game->id(), SIGSTOP);
+        waitUntil([&] { return processState(game->id()) == 'T'; }, 1000);
+        const long call = systemCall(game->id());
+        if (call == SYS_nanosleep || call == SYS_clock_nanosleep) {
+            return true;
+        }
+        continueGame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 + i % 7));
+    }
+    ADD_FAILURE() << "the game was not found asleep between frames in " << tries << " stops";
+    return false;
+}
+
+void GameFixture::continueGame()
+{
+    kill(game->id(), SIGCONT);
 }
 
 Image GameFixture::grabWindow()

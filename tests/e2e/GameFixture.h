@@ -58,14 +58,20 @@ protected:
 
     // Polls `condition` every few milliseconds until it holds or the time is up.
     static bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
-    // Presses `key` and holds it until `condition` holds (the game reads held keys once per
-    // frame, so a press must last at least one frame to be seen), then releases it.
+    // Presses `key` and holds it until `condition` holds (a held key counts once, however slow
+    // the frames are), then releases it.
     bool holdKeyUntil(const std::string& key, const std::function<bool()>& condition,
                       int timeoutMs);
     void tapKey(const std::string& key);
     // Alt+Enter held as long as a player holds it, across many frames: its Return must not
     // also act on the screen.
     void pressAltEnter();
+
+    // Stops the game (SIGSTOP) while it sleeps between two frames, so that the screen shows the
+    // game as it stands and no frame is half done; false if no try of a few seconds finds it
+    // asleep. continueGame sends SIGCONT.
+    bool stopBetweenFrames();
+    void continueGame();
 
     // The window as the screen shows it; empty once the window is gone.
     Image grabWindow();

@@ -1,10 +1,11 @@
-// The pause in the real game: P, a focus gone to another window, Alt+Enter, Escape, and the
-// sound held where it stopped.
+// The pause in the real game: P, a focus gone to another window, a stall, Alt+Enter, Escape, and
+// the sound held where it stopped.
 #include "GameFixture.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +45,29 @@ bool pauseShown(const Image& image)
                 return false;
         }
     return bannerPixels >= kBannerMinPixels;
+}
+
+// Pixels of the field, off the pause's two lines, that break "`paused` is `before` under the
+// shade": the shade dims every colour alike, so each colour of `before` must become one colour
+// of `paused` wherever it stands. Anything that moved between the two pictures puts one colour
+// of `before` over two of `paused`.
+int notDimmedAlike(const Image& before, const Image& paused)
+{
+    const PixelRect field = kWindowed.map(kField);
+    const PixelRect lines = kWindowed.map(kPauseLines);
+    std::map<uint32_t, uint32_t> dimmed;
+    auto packed = [](Rgb c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b); };
+    int broken = 0;
+    for (int y = field.y; y < field.y + field.height; ++y) {
+        if (y >= lines.y && y < lines.y + lines.height)
+            continue;
+        for (int x = field.x; x < field.x + field.width; ++x) {
+            const auto [at, added] =
+                dimmed.emplace(packed(before.at(x, y)), packed(paused.at(x, y)));
+            broken += !added && at->second != packed(paused.at(x, y));
+        }
+    }
+    return broken;
 }
 
 class WindowPauseTest : public GameFixture {
@@ -156,6 +180,39 @@ TEST_F(WindowPauseTest, AnIconifiedWindowPausesUntilP)
         << describeGame();
     expectFrozen("restored");
     EXPECT_TRUE(goOnWithP());
+    EXPECT_TRUE(fieldMovesWithin(3000));
+    expectQuitWithStatusZero();
+}
+
+// Stopped for two seconds (SIGSTOP, as Ctrl+Z does, then SIGCONT), with a shot in flight: the
+// game comes back paused, and nothing moved, not even the shot.
+TEST_F(WindowPauseTest, AStallOfTwoSecondsPausesWithNothingMoved)
+{
+    ASSERT_TRUE(launchToTitle());
+    ASSERT_TRUE(startGame());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(holdKeyUntil(
+        "space", [&] { return shotCentreY(grabWindow()).has_value(); }, 3000))
+        << describeGame();
+    ASSERT_TRUE(stopBetweenFrames()) << describeGame();
+    const Image before = grabWindow();
+    keepShot("stopped", before);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    continueGame();
+    ASSERT_TRUE(shotCentreY(before).has_value()) << "the shot was gone by the stop";
+
+    Image paused;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            paused = grabWindow();
+            return pauseShown(paused);
+        },
+        3000))
+        << "no pause after the stall\n"
+        << describeGame();
+    EXPECT_EQ(notDimmedAlike(before, paused), 0) << "the game moved on through the stall";
+    expectFrozen("after the stall");
+    EXPECT_TRUE(goOnWithP()) << "P does not go on after the stall";
     EXPECT_TRUE(fieldMovesWithin(3000));
     expectQuitWithStatusZero();
 }

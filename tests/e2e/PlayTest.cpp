@@ -1,10 +1,17 @@
-// A game started from the title of the real binary: the play field, a shot, the score.
+// A game started from the title of the real binary: the play field, a shot, a tap between two
+// frames, the score.
 #include "GameFixture.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
+
+// A shot is 6 units (12 pixels) tall; a pixel of rounding at either end.
+constexpr int kShotMinRun = 10;
+constexpr int kShotMaxRun = 14;
 
 class StartKeyTest : public GameFixture, public ::testing::WithParamInterface<const char*> {};
 
@@ -74,6 +81,55 @@ TEST_F(PlayTest, SpaceFiresAShotThatRisesAndTheScoreChanges)
     auto result = waitExit(5000);
     ASSERT_TRUE(result.has_value());
     EXPECT_TRUE(result->exited && result->status == 0) << result->describe();
+}
+
+// The lengths of the white runs down the column in which a shot from the cannon's start rises,
+// from below the score label to just above the cannon, in pixels.
+std::vector<int> whiteRunsInShotColumn(const Image& image)
+{
+    const int x = kShotLogicalX * kWindowed.scale - 1;
+    const int top = 26 * kWindowed.scale;
+    const int bottom = 232 * kWindowed.scale;
+    std::vector<int> runs;
+    int run = 0;
+    for (int y = top; y <= bottom; ++y) {
+        if (y < bottom && isWhite(image.at(x, y)) && isWhite(image.at(x + 1, y))) {
+            ++run;
+        } else if (run > 0) {
+            runs.push_back(run);
+            run = 0;
+        }
+    }
+    return runs;
+}
+
+// Space pressed and let go through XTest while the game is stopped between two frames: both
+// events reach it in one drain, and the tap fires one shot.
+TEST_F(PlayTest, SpaceTappedBetweenTwoFramesFiresOneShot)
+{
+    ASSERT_TRUE(launchToTitle());
+    ASSERT_TRUE(startGame());
+    // The press that started the game let go and seen so.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(whiteRunsInShotColumn(grabWindow()).empty());
+
+    x().focus(window());
+    ASSERT_TRUE(stopBetweenFrames()) << describeGame();
+    x().keyDown("space");
+    x().keyUp("space");
+    continueGame();
+
+    // Once clear of the cannon's row, the shot shows at its whole length.
+    std::vector<int> runs;
+    const bool fired = waitUntil(
+        [&] {
+            runs = whiteRunsInShotColumn(grabWindow());
+            return !runs.empty() && runs.front() >= kShotMinRun;
+        },
+        2000);
+    ASSERT_TRUE(fired) << "no shot from a tap between two frames\n" << describeGame();
+    EXPECT_EQ(runs.size(), 1u) << "more than one shot from one tap";
+    EXPECT_LE(runs.front(), kShotMaxRun) << "more than one shot's length";
 }
 
 // Holding a key moves the cannon while the key is held; with Right and Left both held it goes

@@ -496,6 +496,58 @@ TEST_F(PlaySceneTest, BombedBunkersExplodeOncePerBunkerAtTheLastHit)
     EXPECT_EQ(scene->score, 0);
 }
 
+// One bomb on bunker 1 and one on the cannon in every frame: the bunker loses a block and the
+// cannon takes a hit whenever a bomb reaches them, but at most one burst of debris comes per
+// bunker and one hit per 16 ms of play, as at most one came per frame of 16 ms.
+TEST_F(PlaySceneTest, BunkerDebrisAndCannonHitsComeAtMostOncePer16MsOfPlay)
+{
+    struct Case {
+        Uint32 elapsedMs;
+        int frames;
+        int bursts;
+        int hits;
+    };
+    // Play starts at 16 ms (the settling frame): the slots are 16 to 31 ms, 32 to 47, ...
+    const Case cases[] = {
+        {16, 12, 12, 12}, // 32 ... 208 ms: one slot each
+        {4, 16, 5, 5},    // 20 ... 80 ms: slots 1 to 5
+        {7, 12, 6, 6},    // 23 ... 100 ms: slots 1 to 6
+        {33, 4, 4, 4},    // played in steps of 11 ms: one bomb each frame, one burst each
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elapsedMs);
+        TearDown();
+        SetUp();
+        settle();
+        Bunker& bunker = *scene->bunkers[1];
+        int bursts = 0;
+        int hits = 0;
+        for (int n = 0; n < c.frames; ++n) {
+            const BunkerBlock* target = nullptr;
+            for (const BunkerBlock* block : bunker.blocks) {
+                target = block->alive ? block : target;
+            }
+            ASSERT_NE(target, nullptr);
+            scene->alien->bombs.push_back(new Projectile(target->x, target->y, 0, 0, 1500));
+            scene->alien->bombs.push_back(new Projectile(scene->cannon->x, 236, 0, 0, 1500));
+            const size_t explosionsBefore = scene->explosions.size();
+            const int ouchesBefore = ouchSound->plays;
+            frame(c.elapsedMs);
+            hits += ouchSound->plays - ouchesBefore;
+            bursts += int(scene->explosions.size() - explosionsBefore) -
+                      (ouchSound->plays - ouchesBefore);
+        }
+        int blocksLeft = 0;
+        for (const BunkerBlock* block : bunker.blocks) {
+            blocksLeft += block->alive ? 1 : 0;
+        }
+        EXPECT_EQ(blocksLeft, 38 - c.frames) << "every bomb on the bunker takes a block";
+        EXPECT_EQ(bursts, c.bursts);
+        EXPECT_EQ(hits, c.hits);
+        EXPECT_EQ(scene->score, -50 * c.hits);
+    }
+}
+
 TEST_F(PlaySceneTest, ScoreLabelRefreshesOnlyAfterMoreThan100Ms)
 {
     struct Case {
@@ -635,7 +687,7 @@ TEST_F(PlaySceneTest, EndSequenceBurstsEveryMoreThan200MsWithTheHitSound)
     EXPECT_EQ(burstFrames, (std::vector<int>{13, 26, 39}));
 }
 
-TEST_F(PlaySceneTest, AlienLeavesByTheLargerOfOnePixelAndFiveHundredthsPerMs)
+TEST_F(PlaySceneTest, AlienLeavesOnePixelPer16Ms)
 {
     struct Case {
         PlayPhase phase;
@@ -643,8 +695,8 @@ TEST_F(PlaySceneTest, AlienLeavesByTheLargerOfOnePixelAndFiveHundredthsPerMs)
         float dy;
     };
     const Case cases[] = {
-        {Defeated, 16, -1}, {Defeated, 20, -1}, {Defeated, 5, -1}, {Defeated, 50, -2.5f},
-        {Landed, 16, 1},    {Landed, 40, 2},    {Landed, 100, 5},
+        {Defeated, 16, -1}, {Defeated, 20, -1.25f}, {Defeated, 4, -0.25f}, {Defeated, 50, -3.125f},
+        {Landed, 16, 1},    {Landed, 7, 0.4375f},   {Landed, 33, 2.0625f}, {Landed, 100, 6.25f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elapsedMs);

@@ -47,3 +47,11 @@ target_compile_definitions(install_tests PRIVATE
   MORBLECK_TGZ_ROOT="${INSTALL_TEST_DIR}/package/tgz-root/${MORBLECK_TARBALL_NAME}")
 gtest_discover_tests(install_tests DISCOVERY_TIMEOUT 60
   PROPERTIES LABELS install FIXTURES_REQUIRED install_trees TIMEOUT 120)
+
+# The tarball's own launcher on a system that lacks the game's libraries, hidden in a mount
+# namespace of the test's own; skipped where the user cannot make one.
+add_test(NAME install_tarball_missing_library
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/missing-library-test.sh
+    ${INSTALL_TEST_DIR}/package/tgz-root/${MORBLECK_TARBALL_NAME} ${INSTALL_TEST_DIR}/missing-library)
+set_tests_properties(install_tarball_missing_library PROPERTIES
+  LABELS install FIXTURES_REQUIRED install_trees SKIP_RETURN_CODE 77 TIMEOUT 120)

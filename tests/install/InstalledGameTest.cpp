@@ -67,7 +67,9 @@ TEST_P(InstalledGameTest, MenuCommandShowsTheTitleAndSpaceStartsAGame)
     EXPECT_EQ(gameStderr(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Install, InstalledGameTest, ::testing::ValuesIn(installedTrees()),
+INSTANTIATE_TEST_SUITE_P(Install, InstalledGameTest,
+                         ::testing::Values(installedTrees()[0], installedTrees()[1],
+                                           installedTrees()[2], tarballTop()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What is taken away from a copy of the installed tree, and the last line the player sees.

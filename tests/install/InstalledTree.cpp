@@ -40,6 +40,14 @@ const std::vector<InstalledTree>& installedTrees()
     return trees;
 }
 
+InstalledTree tarballTop()
+{
+    InstalledTree top = installedTrees()[2];
+    top.name = "TarballTop";
+    top.launcherDir = ".";
+    return top;
+}
+
 void PrintTo(const InstalledTree& tree, std::ostream* out)
 {
     *out << tree.name;

@@ -35,6 +35,9 @@ struct InstalledTree {
 // unpacked from the Debian package (dpkg -x) and from the tarball.
 const std::vector<InstalledTree>& installedTrees();
 
+// The tarball's tree seen from the launcher at the top of its folder.
+InstalledTree tarballTop();
+
 // Names the tree in test listings.
 void PrintTo(const InstalledTree& tree, std::ostream* out);
 

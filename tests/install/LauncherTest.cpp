@@ -83,4 +83,10 @@ INSTANTIATE_TEST_SUITE_P(Install, LauncherTest,
                                             ::testing::ValuesIn(kInvocations)),
                          TreeAndCaseName());
 
+// The tarball's own launcher, which checks the game's libraries and hands on to the other.
+INSTANTIATE_TEST_SUITE_P(TopLauncher, LauncherTest,
+                         ::testing::Combine(::testing::Values(tarballTop()),
+                                            ::testing::ValuesIn(kInvocations)),
+                         TreeAndCaseName());
+
 } // namespace

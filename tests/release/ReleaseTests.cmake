@@ -1,8 +1,9 @@
 # The release (label "release"): tools/release.sh run twice, each time in a fresh clone of this
 # commit, and what it made: the same bytes both times, checksums that hold, a hardened game in
-# the .deb, a web zip that plays from a static server; and the folders it refuses. Also the changelog's hold on the version,
-# and Morbleck built as another project's subproject (label "install"). Included from
-# packaging/Packaging.cmake.
+# the .deb, a web zip that plays from a static server, an earlier release kept until the new one
+# is whole; and the folders it refuses. Also the arm64 sysroot's unpacking, the changelog's hold
+# on the version, and Morbleck built as another project's subproject (label "install").
+# Included from packaging/Packaging.cmake.
 
 set(RELEASE_TEST_SCRIPTS ${CMAKE_CURRENT_LIST_DIR})
 set(RELEASE_TEST_DIR ${PROJECT_BINARY_DIR}/release-test)
@@ -62,15 +63,28 @@ target_compile_definitions(arm64_game_tests PRIVATE
 morbleck_runs_the_game(arm64_game_tests)
 add_test(NAME release_arm64_game COMMAND arm64_game_tests)
 
+# The earlier release in the second run's folder, as it was and as it stood while the new one
+# was being put together: unchanged until the new one is whole.
+add_test(NAME release_kept_until_complete
+  COMMAND diff ${RELEASE_TEST_DIR}/earlier.txt ${RELEASE_TEST_DIR}/assembling.txt)
+
 set_tests_properties(release_reproducible release_checksums release_hardening release_web_zip
   release_web_zip_firefox release_web_zip_webkit
-  release_arm64_game PROPERTIES FIXTURES_REQUIRED release LABELS release TIMEOUT 300)
+  release_arm64_game release_kept_until_complete PROPERTIES
+  FIXTURES_REQUIRED release LABELS release TIMEOUT 300)
 
 # Folders that hold anything but a release are refused before anything is built, and kept.
 add_test(NAME release_safe_folder
   COMMAND ${RELEASE_TEST_SCRIPTS}/safe-folder-test.sh ${PROJECT_SOURCE_DIR}
     ${RELEASE_TEST_DIR}/safe-folder)
 set_tests_properties(release_safe_folder PROPERTIES LABELS release TIMEOUT 600)
+
+# The arm64 sysroot's unpacking, with a stand-in for apt: a package apt cannot give, and a
+# download cut short.
+add_test(NAME release_sysroot_unpack
+  COMMAND ${RELEASE_TEST_SCRIPTS}/sysroot-unpack-test.sh ${PROJECT_SOURCE_DIR}
+    ${RELEASE_TEST_DIR}/sysroot-unpack)
+set_tests_properties(release_sysroot_unpack PROPERTIES LABELS release TIMEOUT 120)
 
 add_test(NAME release_changelog_version
   COMMAND ${RELEASE_TEST_SCRIPTS}/changelog-version-test.sh ${PROJECT_SOURCE_DIR}

@@ -62,17 +62,34 @@ done
 echo "the user's" >"a file"
 expect_refusal "a file as the folder" "a file" "not a folder" -- "$release" "a file"
 
-# A PATH without zip: every other command the script could call is still there. A check made
-# only after building would run into the minute's limit.
+# A link to a folder of the user's is looked into: a release's names alone, without
+# SHA256SUMS, are the user's own files.
+mkdir -p "their debs"
+echo "the user's" >"their debs/morbleck_0.9_amd64.deb"
+ln -s "their debs" "linked folder"
+expect_refusal "a link to a folder" "their debs" "nothing in .* was changed" -- \
+  "$release" "linked folder"
+ln -s "nowhere" "a dangling link"
+expect_refusal "a link to nothing" "a dangling link" "link to nothing" -- \
+  "$release" "a dangling link"
+
+# A PATH without one command, each in turn: every other command the script could call is still
+# there. A check made only after building would run into the minute's limit.
 mkdir -p "$out/bin"
 IFS=: read -ra path_dirs <<<"$PATH"
 for dir in "${path_dirs[@]}"; do
   # A name found in an earlier folder of PATH stays as it is.
   ln -s "$dir"/* "$out/bin/" 2>/dev/null
 done
-rm -f "$out/bin/zip"
 mkdir -p "new folder"
-expect_refusal "zip missing" "new folder" "missing zip; install the Debian packages zip" -- \
-  env PATH="$out/bin" "$release" "new folder"
+# Each row: the command taken away, and its Debian package.
+for missing in zip:zip terser:terser; do
+  command="${missing%%:*}"
+  mv "$out/bin/$command" "$out/held back"
+  expect_refusal "$command missing" "new folder" \
+    "missing $command; install the Debian packages ${missing#*:}" -- \
+    env PATH="$out/bin" "$release" "new folder"
+  mv "$out/held back" "$out/bin/$command"
+done
 
 exit $((failures > 0))

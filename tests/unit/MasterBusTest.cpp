@@ -1,6 +1,8 @@
 // The master bus alone: its gain curve on steady tones, its ceiling on the worst signals, its
-// silence, and how steady it keeps the march steps while a fight goes on around them.
+// silence, its compressor letting go in full over a long silence, and how steady it keeps the
+// march steps while a fight goes on around them.
 #include "audio/MasterBus.h"
+#include "audio/BusCompressor.h"
 #include "audio/MasterBusSettings.h"
 #include "support/LoudnessMeter.h"
 #include "support/SoundSequence.h"
@@ -153,6 +155,42 @@ TEST(MasterBusTest, SilenceInIsSilenceOut)
         Samples silence(2 * kRate, 0);
         runBus(bus, silence);
         EXPECT_EQ(std::count(silence.begin(), silence.end(), 0), long(silence.size())) << c.name;
+    }
+}
+
+// A pause or the title screen is a long silence. The compressor's reduction falls away slowly
+// after a loud passage, and then reaches nothing at all: an ever smaller reduction would end as
+// a denormal number, which x86 works on many times slower, for every frame of the silence.
+TEST(MasterBusTest, TheCompressorLetsGoInFullOverALongSilence)
+{
+    struct Case {
+        const char* name;
+        double levelDb;        // of the frames before the silence
+        double silenceSeconds; // after them
+        bool released;         // whether the reduction is to be all gone
+    };
+    const Case cases[] = {
+        {"full scale, then a second of silence", 0, 1, false},
+        {"full scale, then a minute of silence", 0, 60, true},
+        {"just over the threshold, then a minute of silence", kBusThresholdDb + 0.5, 60, true},
+    };
+    for (const Case& c : cases) {
+        BusCompressor compressor(kRate);
+        const float peak = float(std::pow(10, c.levelDb / 20));
+        for (int i = 0; i < kRate; ++i) {
+            compressor.gainFor(peak);
+        }
+        ASSERT_GT(compressor.reduction(), 0) << c.name;
+        const long silentFrames = std::lround(c.silenceSeconds * kRate);
+        for (long i = 0; i < silentFrames; ++i) {
+            compressor.gainFor(0);
+        }
+        std::printf("[   INFO   ] %s: reduction %g dB\n", c.name, double(compressor.reduction()));
+        if (c.released) {
+            EXPECT_EQ(compressor.reduction(), 0.0f) << c.name;
+        } else {
+            EXPECT_GT(compressor.reduction(), 0.0f) << c.name << ": the release was cut short";
+        }
     }
 }
 

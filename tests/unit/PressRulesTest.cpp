@@ -82,13 +82,15 @@ std::string names(const std::vector<SDLKey>& keys)
 struct Script {
     const char* what;
     std::vector<Step> steps;
+    // Whether the window has the focus as the rules start.
+    bool focused = true;
 };
 
 // Runs a script as the App runs the rules: events in order, then at each frame the end of the
 // drain, the update between lay and lift, and SDL's own table left as SDL had it.
 void play(const Script& script)
 {
-    PressRules rules;
+    PressRules rules(script.focused);
     std::vector<Uint8> table(SDLK_LAST, 0);
     int number = 0;
     for (const Step& step : script.steps) {
@@ -164,8 +166,6 @@ TEST(PressRules, KeysAndPadsHoldAndPressOncePerFreshPress)
         {"a held arrow is read every frame; its repeats change nothing",
          {key(0, KeyDown, SDLK_RIGHT), frame(16, {SDLK_RIGHT}), key(20, KeyDown, SDLK_RIGHT, false),
           frame(32, {SDLK_RIGHT}), key(40, KeyUp, SDLK_RIGHT), frame(48, {})}},
-        {"a tap within one drain is not seen, as with SDL's own table",
-         {key(0, KeyDown, SDLK_SPACE), key(5, KeyUp, SDLK_SPACE), frame(16, {})}},
         {"the keyboard and a pad on one key: held until both let go",
          {key(0, KeyDown, SDLK_RIGHT), pad(1, PadDown, kPad1, kDpadRight, SDLK_RIGHT),
           key(2, KeyUp, SDLK_RIGHT), frame(16, {SDLK_RIGHT}),
@@ -191,6 +191,61 @@ TEST(PressRules, KeysAndPadsHoldAndPressOncePerFreshPress)
           frame(64, {SDLK_SPACE})}},
         {"keys that are not the game's are not judged",
          {key(0, KeyDown, SDLK_ESCAPE), key(1, KeyDown, SDLK_ESCAPE), frame(16, {})}},
+    };
+    for (const Script& script : scripts) {
+        play(script);
+    }
+}
+
+// A key pressed and let go within one drain is what SDL's own table never shows.
+TEST(PressRules, ATapWithinOneFrameIsOnePressForExactlyOneUpdate)
+{
+    const Uint32 w = PressRules::kModeChangeMs;
+    const Script scripts[] = {
+        {"Space tapped fires once",
+         {key(0, KeyDown, SDLK_SPACE), key(5, KeyUp, SDLK_SPACE),
+          frame(16, {SDLK_SPACE}, {SDLK_SPACE}), frame(32, {})}},
+        {"P and Return tapped together: each one press",
+         {key(0, KeyDown, SDLK_p), key(1, KeyDown, SDLK_RETURN), key(2, KeyUp, SDLK_p),
+          key(3, KeyUp, SDLK_RETURN), frame(16, {SDLK_RETURN, SDLK_p}, {SDLK_RETURN, SDLK_p}),
+          frame(32, {})}},
+        {"a tapped arrow that no scene consumes is read in one update only",
+         {key(0, KeyDown, SDLK_LEFT), key(3, KeyUp, SDLK_LEFT), frame(16, {SDLK_LEFT}),
+          frame(32, {})}},
+        {"two taps in one drain are one press",
+         {key(0, KeyDown, SDLK_SPACE), key(3, KeyUp, SDLK_SPACE), key(6, KeyDown, SDLK_SPACE),
+          key(9, KeyUp, SDLK_SPACE), frame(16, {SDLK_SPACE}, {SDLK_SPACE}), frame(32, {})}},
+        {"a tap in each drain is a press in each update",
+         {key(0, KeyDown, SDLK_SPACE), key(3, KeyUp, SDLK_SPACE),
+          frame(16, {SDLK_SPACE}, {SDLK_SPACE}), key(20, KeyDown, SDLK_SPACE),
+          key(23, KeyUp, SDLK_SPACE), frame(32, {SDLK_SPACE}, {SDLK_SPACE}), frame(48, {})}},
+        {"a tap after a held press that was used up is a fresh press",
+         {key(0, KeyDown, SDLK_SPACE), frame(16, {SDLK_SPACE}, {SDLK_SPACE}),
+          key(20, KeyUp, SDLK_SPACE), key(22, KeyDown, SDLK_SPACE), key(24, KeyUp, SDLK_SPACE),
+          frame(32, {SDLK_SPACE}, {SDLK_SPACE}), frame(48, {})}},
+        {"a held key let go after its update gives no second press",
+         {key(0, KeyDown, SDLK_RIGHT), frame(16, {SDLK_RIGHT}), key(20, KeyUp, SDLK_RIGHT),
+          frame(32, {})}},
+        {"the keyboard taps a key that a pad holds used up: one more press",
+         {pad(0, PadDown, kPad1, kSouth, SDLK_SPACE), frame(16, {SDLK_SPACE}, {SDLK_SPACE}),
+          key(20, KeyDown, SDLK_SPACE), key(22, KeyUp, SDLK_SPACE),
+          frame(32, {SDLK_SPACE}, {SDLK_SPACE}), frame(48, {})}},
+        {"a pad's Start tapped: one press of Return and Pause",
+         {pad(0, PadDown, kPad1, kStart, SDLK_RETURN), pad(0, PadDown, kPad1, kStart, SDLK_PAUSE),
+          pad(5, PadUp, kPad1, kStart, SDLK_RETURN), pad(5, PadUp, kPad1, kStart, SDLK_PAUSE),
+          frame(16, {SDLK_RETURN, SDLK_PAUSE}, {SDLK_RETURN}), frame(32, {})}},
+        {"a tap followed by a lost focus in the same drain goes with the focus",
+         {key(0, KeyDown, SDLK_SPACE), key(3, KeyUp, SDLK_SPACE), event(5, FocusOut),
+          frame(16, {}, {}, true), frame(32, {})}},
+        {"a tap as the focus comes back from our mode change was down before it",
+         {key(0, KeyDown, SDLK_RETURN), event(1, AltEnter), event(5, FocusOut),
+          key(5, KeyUp, SDLK_RETURN), frame(16, {}), event(100, FocusIn),
+          key(100, KeyDown, SDLK_SPACE, false), key(102, KeyUp, SDLK_SPACE), frame(116, {}),
+          key(w + 100, KeyDown, SDLK_SPACE), key(w + 102, KeyUp, SDLK_SPACE),
+          frame(w + 116, {SDLK_SPACE}, {SDLK_SPACE})}},
+        {"Alt+Enter tapped within one drain starts nothing with its Return",
+         {key(0, KeyDown, SDLK_RETURN), event(1, AltEnter), key(2, KeyUp, SDLK_RETURN),
+          frame(16, {}), frame(32, {})}},
     };
     for (const Script& script : scripts) {
         play(script);
@@ -263,6 +318,11 @@ TEST(PressRules, PadsCountOnlyWhileTheWindowHasTheFocus)
          {event(0, FocusOut), pad(5, PadDown, kPad1, kSouth, SDLK_SPACE), frame(16, {}, {}, true),
           event(20, FocusIn), frame(32, {}), pad(40, PadUp, kPad1, kSouth, SDLK_SPACE),
           pad(50, PadDown, kPad1, kSouth, SDLK_SPACE), frame(64, {SDLK_SPACE})}},
+        {"a window that opens without the focus lets a pad play only once it has it",
+         {pad(5, PadDown, kPad1, kStart, SDLK_RETURN), frame(16, {}),
+          pad(20, PadUp, kPad1, kStart, SDLK_RETURN), event(30, FocusIn), frame(32, {}),
+          pad(40, PadDown, kPad1, kStart, SDLK_RETURN), frame(48, {SDLK_RETURN})},
+         false},
     };
     for (const Script& script : scripts) {
         play(script);

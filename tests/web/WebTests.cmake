@@ -6,23 +6,31 @@
 #   web_page_chromium  serves the page on 127.0.0.1 and plays it with Puppeteer, with keyboard
 #                      and mouse (page.test.mjs; browser.mjs has what every page test shares)
 #   web_pause_chromium the pause in the page: P and Pause, a hidden tab, a canvas without the
-#                      focus (pause.test.mjs)
+#                      focus, the first key after it (pause.test.mjs)
 #   web_page_pacing    one game frame per animation frame, none while the page is hidden, paused
 #                      where it was after it; prints the page's CPU against a plain WebGL page
 #                      (pacing.test.mjs)
+#   web_rates_chromium with animation frames at 144 Hz and at 30 Hz, the game's timed events come
+#                      as long after its start as at 60 Hz (rates.test.mjs)
 #   web_gamepad_chromium  the page with a standard gamepad presented to it (gamepad.test.mjs)
 #   web_touch_chromium    the page on a phone's screen, by touch (touch.test.mjs)
 #   web_input_chromium    a held key's repeated keydowns count once; an unplugged pad lets go
 #                      and the pad after it plays on (input.test.mjs)
+#   web_tap_chromium   a keydown and its keyup in one task count as one press: Return, Space, P
+#                      (tap.test.mjs)
 #   web_page_loading   the page when its data or WebAssembly cannot be downloaded, or a picture
 #                      cannot be decoded (loading.test.mjs)
-#   web_offline_chromium  the page installable and playing offline from its service worker, and a
-#                      second build taking over (offline.test.mjs; offline.mjs is shared with the
-#                      release's zip test)
+#   web_offline_chromium  the page installable and playing offline from its service worker, served
+#                      with clean URLs (static-host.py), and a new build taking over, also one
+#                      that the browser found first (offline.test.mjs; offline.mjs is shared with
+#                      the release's zip test)
 #   web_start_time     one run of the start-time benchmark against a bare SDL program
 #                      (start-time.mjs, bench/web): figures only
 #   web_master_bus     the page's master bus renders a list of sound starts offline as loud as
 #                      the desktop's bus does (bus.test.mjs, against bus_render)
+#   web_master_bus_settings  the desktop's bus settings read for the page: every form of a number
+#                      we would write, and a configure that stops at a setting it cannot read
+#                      (master-bus/check.cmake on the headers beside it)
 #   web_no_webgl_chromium  a browser without WebGL: the page says so and what to try
 #                      (no-webgl.test.mjs)
 #
@@ -78,9 +86,11 @@ endfunction()
 add_web_page_test(web_page_chromium page.test.mjs)
 add_web_page_test(web_pause_chromium pause.test.mjs)
 add_web_page_test(web_page_pacing pacing.test.mjs)
+add_web_page_test(web_rates_chromium rates.test.mjs)
 add_web_page_test(web_gamepad_chromium gamepad.test.mjs)
 add_web_page_test(web_touch_chromium touch.test.mjs)
 add_web_page_test(web_input_chromium input.test.mjs)
+add_web_page_test(web_tap_chromium tap.test.mjs)
 add_web_page_test(web_page_loading loading.test.mjs)
 add_web_page_test(web_offline_chromium offline.test.mjs)
 add_web_page_test(web_no_webgl_chromium no-webgl.test.mjs)
@@ -116,3 +126,9 @@ foreach(engine firefox webkit)
     MORBLECK_BUS_RENDER=$<TARGET_FILE:bus_render>
     MORBLECK_SOURCE_DIR=${PROJECT_SOURCE_DIR})
 endforeach()
+
+# Needs neither the page nor a browser: MasterBus.cmake on its own, on small headers.
+add_test(NAME web_master_bus_settings
+  COMMAND ${CMAKE_COMMAND} -DMASTER_BUS=${PROJECT_SOURCE_DIR}/web/MasterBus.cmake
+    -DWORK_DIR=${PROJECT_BINARY_DIR}/master-bus-settings -P ${WEB_TEST_DIR}/master-bus/check.cmake)
+set_tests_properties(web_master_bus_settings PROPERTIES LABELS web TIMEOUT 60)

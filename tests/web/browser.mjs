@@ -129,8 +129,9 @@ export async function waitFor(condition, timeoutMs) {
 }
 
 // The game's clock (its SDL reads Date.now) made slower on demand: a test that must catch
-// something quick on screen sets window.morbleckTest.clockRate below 1 (install with
-// page.evaluateOnNewDocument(slowableClock), after countAudio).
+// something quick on screen sets window.morbleckTest.clockRate below 1. At rate 0 the clock
+// stands still but for window.morbleckTest.advanceClock(ms), which moves it on at once (install
+// with page.evaluateOnNewDocument(slowableClock), after countAudio).
 export function slowableClock() {
   const realNow = Date.now.bind(Date);
   let realBase = realNow();
@@ -144,6 +145,9 @@ export function slowableClock() {
       rate = value;
     },
   });
+  window.morbleckTest.advanceClock = (ms) => {
+    gameBase += ms;
+  };
   Date.now = () => Math.floor(gameBase + (realNow() - realBase) * rate);
 }
 

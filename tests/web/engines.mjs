@@ -358,9 +358,12 @@ class WebKitPage {
       type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions,
     }]);
     this.mouse = {
-      click: (x, y) => pointer([
-        { type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' },
-        { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }]),
+      click: (x, y, { button = 'left' } = {}) => {
+        const number = { left: 0, middle: 1, right: 2 }[button];
+        return pointer([
+          { type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' },
+          { type: 'pointerDown', button: number }, { type: 'pointerUp', button: number }]);
+      },
       move: (x, y) => pointer([
         { type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' }]),
     };

@@ -1,7 +1,8 @@
 // A gamepad with the browser's "standard" mapping, presented to the page in place of
 // navigator.getGamepads, plays the browser build in Debian's headless Chromium: it appears
 // after the game has started, as a browser reports a pad only after its first button press,
-// then starts a game, fires, and moves the cannon with the d-pad and with the stick.
+// then starts a game, fires, and moves the cannon with the d-pad and with the stick. A pad
+// that appears with that first press, Start held, starts a game with it.
 // Environment: as page.test.mjs.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -19,6 +20,7 @@ const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
 
 // The standard mapping's numbers for the controls the game reads.
 const kSouth = 0;
+const kStart = 9;
 const kDpadLeft = 14;
 const kDpadRight = 15;
 const kStickX = 0;
@@ -89,8 +91,7 @@ test('a standard gamepad that appears late starts a game, fires, moves with d-pa
   try {
     assert.ok(await waitFor(async () => titlePictureShown(await canvasPicture(page)), 5000),
               'no title screen');
-    // The game takes the pad's state when it opens it as the state nothing is pressed in, so
-    // the pad must be open before its first press.
+    // The pad is open here before its first press; the next test has it appear with one.
     await seen(await page.evaluate(() => {
       window.morbleckTest.pad.connect();
       return window.morbleckTest.pad.reads();
@@ -136,6 +137,31 @@ test('a standard gamepad that appears late starts a game, fires, moves with d-pa
                                      });
     assert.ok(dpadLeft, `the d-pad's left did not move the cannon from x ${leftX} (at ${x})`);
 
+  } finally {
+    await page.close();
+  }
+  assert.deepEqual(problems, []);
+});
+
+test('a pad that appears with Start held starts a game with that press', async () => {
+  const problems = [];
+  const page = await openGame(served.browser, served.pageUrl, problems, (p) =>
+    p.evaluateOnNewDocument(fakeGamepad));
+  try {
+    assert.ok(await waitFor(async () => titlePictureShown(await canvasPicture(page)), 5000),
+              'no title screen');
+    // As a browser reports a pad: with the press that shows it, still held.
+    await page.evaluate((start) => {
+      window.morbleckTest.pad.button(start, true);
+      window.morbleckTest.pad.connect();
+    }, kStart);
+    let missing = [];
+    const started = await waitFor(async () => {
+      missing = missingFromPlayField(await canvasPicture(page));
+      return missing.length === 0;
+    }, 3000);
+    await page.evaluate((start) => window.morbleckTest.pad.button(start, false), kStart);
+    assert.ok(started, `the Start that showed the pad did not start a game; missing: ${missing}`);
   } finally {
     await page.close();
   }

@@ -1,5 +1,6 @@
 // The pause in the browser, in Debian's headless Chromium: P and Pause, a hidden tab and a
-// canvas that loses the focus stop the game, and only P goes on.
+// canvas that loses the focus stop the game, and only P goes on; the key that gives the canvas
+// back its focus counts.
 //
 // Environment (set by CTest, see WebTests.cmake): MORBLECK_WEB_PAGE_DIR, MORBLECK_WEB_SHOTS,
 // MORBLECK_CHROMIUM, as for page.test.mjs.
@@ -130,6 +131,27 @@ test('a canvas that loses the focus pauses the game; a click gives it back, stil
   await assertFrozen('with the focus back');
   await goOnWithP('with the focus back');
 });
+
+// Each: how the canvas loses the focus with no click to give it back, and the key that then
+// comes first.
+const kFocusElsewhere = [
+  { how: 'a right click beside the game', key: 'KeyP',
+    leave: () => page.mouse.click(4, 4, { button: 'right' }) },
+  { how: 'the focus moved elsewhere in the page', key: 'Pause',
+    leave: () => page.evaluate(() => document.getElementById('canvas').blur()) },
+];
+for (const { how, key, leave } of kFocusElsewhere) {
+  test(`after ${how}, the first ${key} gives the game the focus and goes on`, async () => {
+    await leave();
+    assert.ok(await waitFor(paused, 5000), `no pause after ${how}`);
+    assert.ok(await page.evaluate(() => document.activeElement.id !== 'canvas'),
+              `the canvas kept the focus after ${how}`);
+    assert.ok(await holdKeyUntil(page, key, notPaused, kKeyTimeoutMs),
+              `the first ${key} after ${how} does not go on`);
+    assert.ok(await page.evaluate(() => document.activeElement.id === 'canvas'));
+    await assertMoving(`after ${how} and ${key}`);
+  });
+}
 
 test('nothing went wrong on the page', () => {
   assert.deepEqual(problems, []);

@@ -261,19 +261,34 @@ test('a phone: a tap on the game stands for Return, fire holds Space alone, the 
   assert.deepEqual(problems, []);
 });
 
-// Left alone, the alien marches down to land in some 2900 of its steps, at most one step a
-// frame however fast the game's clock runs: some 48 s of a display's frames, and longer on a
-// busy machine. So, from when the test sets `fast` until the game ends (the cannon's die sound
-// starts), the game's next frame is asked for at once instead of at the display's next one, and
-// its clock runs fast; from the die sound on, both are real again. The sound is known by the
-// bytes the game decodes it from.
-function fastUntilTheGameEnds(dieHash) {
+// The most of a frame the game hands its scenes (the App's bound).
+const kLongestSceneFrameMs = 250;
+// How long the march to the landing may take in frames asked for at once.
+const kGameEndsWithinMs = 120000;
+
+// Left alone, the alien marches down to land in some 2900 of its steps, one after each 750 ms of
+// play: some 48 minutes in frames of 250 ms. The game hands its scenes at most
+// kLongestSceneFrameMs of a frame and pauses after a frame of over a second, so a faster clock
+// alone gets there no sooner. So, from when the test sets `fast` until the game ends (the
+// cannon's die sound starts), the game's next frame is asked for at once instead of at the
+// display's next one, and the game's clock stands still but for a step of exactly `frameMs` as
+// each frame begins: every frame is that much play, none a stall. From the die sound on, both
+// are real again. The sound is known by the bytes the game decodes it from.
+function fastUntilTheGameEnds(dieHash, frameMs) {
   const test = window.morbleckTest;
   test.fast = false;
   test.ended = false;
-  test.soonFrames = 0;
+  test.fastFrames = 0;
   const displayFrame = window.requestAnimationFrame.bind(window);
   const cancelDisplayFrame = window.cancelAnimationFrame.bind(window);
+  // While `fast`, every frame begins with the clock's step, the display's as well as those asked
+  // for at once, and so does one the display had in hand when `fast` was set.
+  const stepped = (callback) => (time) => {
+    if (test.fast) {
+      test.advanceClock(frameMs);
+    }
+    callback(time);
+  };
   // Ids of the frames asked for at once, kept apart from the display's own by their sign.
   const soon = new MessageChannel();
   const waiting = new Map();
@@ -285,13 +300,21 @@ function fastUntilTheGameEnds(dieHash) {
       callback(performance.now());
     }
   };
+  // Every so many frames the display's own is awaited and the page shown, as a browser does:
+  // thousands of frames drawn unseen make Chromium's GL warn that it runs out of room for them.
+  const kUnseenFrames = 32;
+  let unseen = 0;
   window.requestAnimationFrame = (callback) => {
-    if (!test.fast) {
-      return displayFrame(callback);
+    if (test.fast) {
+      test.fastFrames += 1;
     }
-    test.soonFrames += 1;
+    if (!test.fast || unseen === kUnseenFrames) {
+      unseen = 0;
+      return displayFrame(stepped(callback));
+    }
+    unseen += 1;
     lastSoonId -= 1;
-    waiting.set(lastSoonId, callback);
+    waiting.set(lastSoonId, stepped(callback));
     soon.port2.postMessage(lastSoonId);
     return lastSoonId;
   };
@@ -360,7 +383,7 @@ test('a phone: fire held through the end of a game leaves the score up; a tap on
   const page = await openGame(served.browser, served.pageUrl, problems, async (p) => {
     await p.setViewport({ ...phone.viewport, deviceScaleFactor: 1, isMobile: true,
                           hasTouch: true, isLandscape: true });
-    await p.evaluateOnNewDocument(fastUntilTheGameEnds, dieHash);
+    await p.evaluateOnNewDocument(fastUntilTheGameEnds, dieHash, kLongestSceneFrameMs);
   });
   try {
     assert.ok((await canvasShows(page, titlePictureShown, 5000)).met, 'no title screen');
@@ -372,23 +395,25 @@ test('a phone: fire held through the end of a game leaves the score up; a tap on
     const fire = await touch(page, 'Fire');
     const started = await canvasShows(page, (picture) => missingFromPlayField(picture).length === 0);
     assert.ok(started.met, 'fire did not start a game');
-    // A step of the alien's slow march every frame, even when frames come half a millisecond
-    // apart.
+    // The most play a frame can hold in every frame, with frames as fast as the page draws them.
     const fastFrom = Date.now();
     await page.evaluate(() => {
+      window.morbleckTest.clockRate = 0;
       window.morbleckTest.fast = true;
-      window.morbleckTest.clockRate = 2000;
     });
-    const ended = await waitFor(() => page.evaluate(() => window.morbleckTest.ended), 40000);
-    const frames = await page.evaluate(() => window.morbleckTest.soonFrames);
+    const ended = await waitFor(() => page.evaluate(() => window.morbleckTest.ended),
+                                kGameEndsWithinMs);
+    const frames = await page.evaluate(() => window.morbleckTest.fastFrames);
     const seconds = (Date.now() - fastFrom) / 1000;
-    console.log(`${frames} frames in ${seconds.toFixed(1)} s, ${(frames / seconds).toFixed(0)} a ` +
-                `second; the game ${ended ? 'ended' : 'went on'}`);
+    const played = (frames * kLongestSceneFrameMs) / 1000;
+    console.log(`${frames} frames (${played.toFixed(0)} s of play) in ${seconds.toFixed(1)} s, ` +
+                `${(frames / seconds).toFixed(0)} a second; ` +
+                `the game ${ended ? 'ended' : 'went on'}`);
     if (!ended) {
       fs.mkdirSync(shotsDir, { recursive: true });
       await page.screenshot({ path: path.join(shotsDir, 'touch-game-not-ended.png') });
     }
-    assert.ok(ended, 'the game did not end within 40 s');
+    assert.ok(ended, `the game did not end within ${kGameEndsWithinMs / 1000} s`);
     const shown = await canvasShows(page, gameOverShown, 5000);
     assert.ok(shown.met, 'no game-over screen');
     // Fire still held: the score stays up, and a new tap on fire does not leave it either.

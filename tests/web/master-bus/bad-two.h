@@ -1,0 +1,3 @@
+// Two settings in one statement.
+const double kBusThresholdDb = -30.0;
+const double kBusAttackMs = 5.0, kBusReleaseMs = 40.0;

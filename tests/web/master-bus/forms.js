@@ -1,0 +1,23 @@
+// Made by web/MasterBus.cmake from src/audio/MasterBusSettings.h; do not edit.
+Module['masterBus'] = {
+  plain: -30.0,
+  trailingComment: 4.0,
+  blockComment: 50.0,
+  exponent: 1e-3,
+  upperExponent: 2.5E+1,
+  floatSuffix: 0.25,
+  asFloat: 1.5,
+  asLongDouble: 2.0,
+  asConstexpr: 5.75,
+  asStatic: .5,
+  asInline: 5.,
+  integer: 4,
+  spacedSign: -1.5,
+  plusSign: +60.0,
+  separators: 1000.5,
+  leadingZeros: 0.5,
+  braces: 0.125,
+  equalsBraces: 3e2,
+  twoLines: -1.5,
+  tabs: 7.0,
+};

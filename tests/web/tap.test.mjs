@@ -1,0 +1,69 @@
+// Taps shorter than a frame, in Debian's headless Chromium: a keydown and its keyup dispatched
+// in one task, so that no animation frame can come between them, still count as one press each:
+// Return starts a game, Space fires one shot per tap, P pauses and goes on.
+// Environment: as page.test.mjs.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { openGame, requiredDirectory, serveToChromium, sleep, waitFor } from './browser.mjs';
+import { canvasPicture, missingFromPlayField, pauseShown, shotsInFlight } from './screen.mjs';
+
+const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
+const served = serveToChromium(pageDir);
+
+const kKeyTimeoutMs = 5000;
+const kTaps = 3;
+// Long enough for a shot to be drawn, short of the half second it takes to reach the alien.
+const kShotWatchMs = 300;
+// A shot lives at most 1.2 s.
+const kShotGoneMs = 2000;
+
+// Keydown and keyup of `code` on the canvas in one task, made as the page's own touch controls
+// make theirs.
+async function tapInOneTask(page, code, key, keyCode) {
+  await page.evaluate((c, name, k) => {
+    const canvas = document.getElementById('canvas');
+    for (const type of ['keydown', 'keyup']) {
+      const event = new KeyboardEvent(type, { code: c, key: name, bubbles: true,
+                                              cancelable: true });
+      Object.defineProperty(event, 'keyCode', { value: k });
+      Object.defineProperty(event, 'which', { value: k });
+      canvas.dispatchEvent(event);
+    }
+  }, code, key, keyCode);
+}
+
+test('a keydown and keyup in one task: Return starts, each Space fires one shot, P pauses',
+     async () => {
+  const problems = [];
+  const page = await openGame(served.browser, served.pageUrl, problems);
+  const picture = () => canvasPicture(page);
+  const playing = async () => missingFromPlayField(await picture()).length === 0;
+  try {
+    await tapInOneTask(page, 'Enter', 'Enter', 13);
+    assert.ok(await waitFor(playing, kKeyTimeoutMs), 'a tap of Return did not start a game');
+
+    for (let tap = 1; tap <= kTaps; ++tap) {
+      assert.ok(await waitFor(async () => shotsInFlight(await picture()) === 0, kShotGoneMs),
+                `a shot still in flight before tap ${tap}`);
+      await tapInOneTask(page, 'Space', ' ', 32);
+      let most = 0;
+      const end = Date.now() + kShotWatchMs;
+      while (Date.now() < end) {
+        most = Math.max(most, shotsInFlight(await picture()));
+      }
+      assert.equal(most, 1, `shots in flight after tap ${tap} of Space`);
+    }
+
+    await tapInOneTask(page, 'KeyP', 'p', 80);
+    assert.ok(await waitFor(async () => pauseShown(await picture()), kKeyTimeoutMs),
+              'a tap of P did not pause');
+    await sleep(300);
+    await tapInOneTask(page, 'KeyP', 'p', 80);
+    assert.ok(await waitFor(async () => !pauseShown(await picture()), kKeyTimeoutMs),
+              'a tap of P did not go on');
+  } finally {
+    await page.close();
+  }
+  assert.deepEqual(problems, []);
+});
