@@ -234,6 +234,13 @@ test('a second build with other data: the load after it is served takes it over,
   await checkNextBuildTakesOver(1);
 });
 
+// Holding the browser's own check at a state follows Chromium's order of its steps; in Firefox
+// the hold never sees the state (a minute's wait): not made there yet.
+const kOwnCheckSkip = skipReason({
+  firefox: 'the hold on the browser\'s own check follows Chromium\'s order of its steps, and ' +
+           'Firefox\'s never reaches the state held (not yet made for Firefox)',
+});
+
 // Each: what the browser's own check has done with the next build's worker when the page's
 // register() resolves, and the state the page finds it in.
 const kFoundBeforeRegister = [
@@ -242,7 +249,7 @@ const kFoundBeforeRegister = [
 ];
 for (const [i, { until, registeredWith, what }] of kFoundBeforeRegister.entries()) {
   test(`a build that the browser's own check ${what}, as the page registers its worker, ` +
-       'takes over all the same', { skip: kTakeOverSkip }, async () => {
+       'takes over all the same', { skip: kTakeOverSkip || kOwnCheckSkip }, async () => {
     const { identifier } = await page.evaluateOnNewDocument(checkBeforeRegister, until);
     try {
       await checkNextBuildTakesOver(2 + i, registeredWith);
