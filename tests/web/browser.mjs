@@ -194,9 +194,8 @@ export function serveToBrowser(pageDir) {
   return served;
 }
 
-// The game reads held keys once per frame, so a press must last at least a frame to be seen:
-// holds `key` on `page` until `condition` holds, then lets it go; resolves to what `condition`
-// returned, or null.
+// A press as a player makes it, held until its effect shows: holds `key` on `page` until
+// `condition` holds, then lets it go; resolves to what `condition` returned, or null.
 export async function holdKeyUntil(page, key, condition, timeoutMs = 3000) {
   await page.keyboard.down(key);
   const met = await waitFor(condition, timeoutMs);

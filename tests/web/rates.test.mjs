@@ -8,7 +8,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { holdKeyUntil, openGame, requiredDirectory, serveToChromium, sleep } from './browser.mjs';
+import { holdKeyUntil, openGame, requiredDirectory, serveToBrowser, sleep } from './browser.mjs';
 import { kCanvasHeight, kScale } from './screen.mjs';
 
 const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
@@ -89,7 +89,7 @@ function driveAnimationFrames(hz, row, canvasHeight) {
   setTimeout(tick, periodMs);
 }
 
-const served = serveToChromium(pageDir);
+const served = serveToBrowser(pageDir);
 const problems = [];
 
 // Starts a game on a page whose animation frames come at `hz`; resolves to the game time from the

@@ -5,11 +5,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { openGame, requiredDirectory, serveToChromium, sleep, waitFor } from './browser.mjs';
+import { openGame, requiredDirectory, serveToBrowser, sleep, waitFor } from './browser.mjs';
 import { canvasPicture, missingFromPlayField, pauseShown, shotsInFlight } from './screen.mjs';
 
 const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
-const served = serveToChromium(pageDir);
+const served = serveToBrowser(pageDir);
 
 const kKeyTimeoutMs = 5000;
 const kTaps = 3;
