@@ -8,6 +8,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { openGame, requiredDirectory, serveToBrowser, waitFor } from './browser.mjs';
+import { engine } from './engines.mjs';
 import {
   canvasPicture,
   cannonCentreX,
@@ -106,9 +107,11 @@ test('a standard gamepad that appears late starts a game, fires, moves with d-pa
     assert.ok(started, `the south button did not start a game; missing: ${missing}`);
 
     // A shot crosses the screen, and the cannon the part of its row that is read, faster than
-    // a busy machine takes screenshots: the game's clock slows down from here on. The shot is
-    // looked for in the cannon's starting column.
-    await page.evaluate(() => { window.morbleckTest.clockRate = 0.2; });
+    // a busy machine takes screenshots: the game's clock slows down from here on, more where
+    // screenshots are slower than Chromium's (a second or more each in a busy WebKitGTK). The
+    // shot is looked for in the cannon's starting column.
+    await page.evaluate((rate) => { window.morbleckTest.clockRate = rate; },
+                        engine === 'chromium' ? 0.2 : 0.1);
     const fired = await holdUntil(() => pad.button(kSouth, true), () => pad.button(kSouth, false),
                                   (picture) => shotCentreY(picture) !== null);
     assert.ok(fired, 'the south button fired no shot');
