@@ -22,13 +22,11 @@ export function requiredDirectory(name) {
   return dir;
 }
 
-// Serves `dir` with Python's http.server on a free port of 127.0.0.1; resolves to the child
-// process and its base address.
-export function serve(dir) {
+// Starts a Python web server, `args` after python3's, that prints the port it took on
+// 127.0.0.1; resolves to the child process and its base address. `name` is for messages.
+export function startServer(name, args) {
   return new Promise((resolve, reject) => {
-    const child = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-                                    '--directory', dir],
-                        { stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn('python3', ['-u', ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
     let output = '';
     const onData = (data) => {
       output += data;
@@ -40,9 +38,16 @@ export function serve(dir) {
     };
     child.stdout.on('data', onData);
     child.stderr.on('data', (data) => { output += data; });
-    child.on('exit', (code) => reject(new Error(`http.server ended (${code}): ${output}`)));
-    setTimeout(() => reject(new Error(`http.server did not start: ${output}`)), 10000);
+    child.on('exit', (code) => reject(new Error(`${name} ended (${code}): ${output}`)));
+    setTimeout(() => reject(new Error(`${name} did not start: ${output}`)), 10000);
   });
+}
+
+// Serves `dir` with Python's http.server on a free port of 127.0.0.1; resolves to the child
+// process and its base address.
+export function serve(dir) {
+  return startServer('http.server',
+                     ['-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir]);
 }
 
 // Starts headless Chromium (MORBLECK_CHROMIUM, default /usr/bin/chromium) in a new profile;

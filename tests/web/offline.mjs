@@ -2,10 +2,9 @@
 // icons, the service worker's hold on the page, and a reload with the network cut that must
 // start the game and play it. And a server that redirects as static hosts with clean URLs do.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 
-import { holdKeyUntil, kPollMs, waitFor } from './browser.mjs';
+import { holdKeyUntil, kPollMs, startServer, waitFor } from './browser.mjs';
 import { engine, skipReason } from './engines.mjs';
 import { Picture, canvasPicture, missingFromPlayField } from './screen.mjs';
 
@@ -22,24 +21,8 @@ export const kChromiumInstallCheck = {
 // address of an index.html is redirected to its folder's (static-host.py). Resolves to the
 // child process and its base address.
 export function serveWithCleanUrls(dir) {
-  return new Promise((resolve, reject) => {
-    const child = spawn('python3', ['-u', fileURLToPath(new URL('static-host.py', import.meta.url)),
-                                    dir],
-                        { stdio: ['ignore', 'pipe', 'pipe'] });
-    let output = '';
-    const onData = (data) => {
-      output += data;
-      const port = output.match(/port (\d+)/);
-      if (port) {
-        child.stdout.off('data', onData);
-        resolve({ child, base: `http://127.0.0.1:${port[1]}/` });
-      }
-    };
-    child.stdout.on('data', onData);
-    child.stderr.on('data', (data) => { output += data; });
-    child.on('exit', (code) => reject(new Error(`static-host.py ended (${code}): ${output}`)));
-    setTimeout(() => reject(new Error(`static-host.py did not start: ${output}`)), 10000);
-  });
+  return startServer('static-host.py',
+                     [fileURLToPath(new URL('static-host.py', import.meta.url)), dir]);
 }
 
 // What Chromium says stands between the page and installing it: [] when nothing does.
