@@ -12,12 +12,8 @@ top="$1"
 out="$2"
 rm -rf "$out"
 mkdir -p "$out"
-failures=0
 
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/failures.sh"
 
 unshare=(unshare -m)
 [ "$(id -u)" -eq 0 ] || unshare=(unshare -rm)

@@ -20,11 +20,8 @@ sed -i 's/^\(project(Morbleck VERSION\) [0-9.]*/\1 9.8.7/' "$source/CMakeLists.t
 configure() {
   cmake -S "$source" -B "$out/build" -DMORBLECK_TESTS=OFF >"$out/configure.log" 2>&1
 }
-failures=0
-fail() {
-  echo "FAILED: $1"
-  failures=$((failures + 1))
-}
+
+source "$(dirname "$0")/../support/failures.sh"
 
 if configure; then
   fail "configured although the changelog's top entry is $old_version and project() says 9.8.7"

@@ -5,6 +5,7 @@
 # folders that have one too.
 # Usage: safe-folder-test.sh SOURCE_DIR OUT_DIR
 set -uo pipefail
+source "$(dirname "$0")/../support/failures.sh"
 source_dir="$1"
 out="$2"
 rm -rf "$out"
@@ -12,12 +13,6 @@ mkdir -p "$out/work dir"
 ln -s "$source_dir" "$out/a checkout"
 release="$out/a checkout/tools/release.sh"
 cd "$out/work dir" || exit 1
-failures=0
-
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
 
 # Runs release.sh with the arguments after "--", in a minute at most, and checks that it
 # refused with one line on stderr that holds PATTERN (grep -E), and left FOLDER unchanged.

@@ -10,12 +10,8 @@ source_dir="$1"
 out="$2"
 rm -rf "$out"
 mkdir -p "$out"
-failures=0
 
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/failures.sh"
 
 apt-get() {
   local words=() argument
