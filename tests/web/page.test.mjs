@@ -329,10 +329,11 @@ test('Right moves the cannon', () => withGame(async (page) => {
   assert.ok(moved, `the cannon stayed at x ${startX}`);
 }));
 
-// WebKitGTK's full screen shows three of the border's four rows white: open, so the check runs
-// and reports without failing the run.
+// WebKitGTK shows a scaled WebGL canvas smoothed, whatever its image-rendering says (pixelated,
+// crisp-edges and -webkit-optimize-contrast alike, in full screen and in the window): the border's
+// fourth row is grey. Open, so the check runs and reports without failing the run.
 test('Alt+Enter shows the game full screen at a whole scale, and back; never a blank canvas', {
-  todo: skipReason({ webkit: 'in full screen the top border shows 3 white rows of 4' }),
+  todo: skipReason({ webkit: 'a scaled WebGL canvas is shown smoothed: 3 white rows of 4' }),
 }, () => withGame(async (page) => {
   await startGame(page);
   const canvasBox = () => page.evaluate(() => {
