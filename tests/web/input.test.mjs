@@ -113,6 +113,7 @@ test('a held key counts once: Space fires one shot, P pauses once, Alt+Enter swi
 
 // The standard mapping's numbers.
 const kSouth = 0;
+const kDpadLeft = 14;
 const kDpadRight = 15;
 const kSlots = 4;
 
@@ -147,11 +148,8 @@ function fakeGamepads() {
   };
 }
 
-// In WebKitGTK, on a busy machine, the second pad sometimes moves nothing: open, not understood.
-test('an unplugged pad lets go of the d-pad it held; the pad after it still moves the cannon', {
-  todo: engine === 'webkit' ? 'WebKit: the second pad, on a busy machine, sometimes moves nothing'
-    : undefined,
-}, async () => {
+test('an unplugged pad lets go of the d-pad it held; the pad after it still moves the cannon',
+     async () => {
   assert.equal(kSlots, 4);
   const problems = [];
   const page = await openGame(served.browser, served.pageUrl, problems,
@@ -179,10 +177,12 @@ test('an unplugged pad lets go of the d-pad it held; the pad after it still move
     assert.ok(Math.abs(laterX - stoppedX) < 1,
               `the cannon went on from x ${stoppedX} to ${laterX} after the pad was unplugged`);
 
-    await pads(1, kDpadRight, true);
-    assert.ok(await waitFor(async () => (await cannonX()) > laterX + 8, kKeyTimeoutMs),
+    // Back to the left: with slow screenshots (WebKit's) the first pad can take the cannon to
+    // the right end of the part of its row that is read, where it would seem not to move.
+    await pads(1, kDpadLeft, true);
+    assert.ok(await waitFor(async () => (await cannonX()) < laterX - 8, kKeyTimeoutMs),
               'the second pad\'s d-pad did not move the cannon');
-    await pads(1, kDpadRight, false);
+    await pads(1, kDpadLeft, false);
   } finally {
     await page.close();
   }

@@ -105,12 +105,16 @@ function checkBeforeRegister(until) {
   const register = ServiceWorkerContainer.prototype.register;
   ServiceWorkerContainer.prototype.register = async function (...args) {
     const registration = await register.apply(this, args);
-    const found = new Promise((resolve) => {
-      registration.addEventListener('updatefound', resolve, { once: true });
-    });
-    registration.update().catch(() => {});
-    await found;
-    const worker = registration.installing;
+    // Firefox's own check may have found the next build before register() resolves.
+    let worker = registration.installing || registration.waiting;
+    if (!worker) {
+      const found = new Promise((resolve) => {
+        registration.addEventListener('updatefound', resolve, { once: true });
+      });
+      registration.update().catch(() => {});
+      await found;
+      worker = registration.installing;
+    }
     if (until === 'installed') {
       await new Promise((resolve) => {
         const check = () => {
@@ -234,22 +238,18 @@ test('a second build with other data: the load after it is served takes it over,
   await checkNextBuildTakesOver(1);
 });
 
-// Holding the browser's own check at a state follows Chromium's order of its steps; in Firefox
-// the hold never sees the state (a minute's wait): not made there yet.
-const kOwnCheckSkip = skipReason({
-  firefox: 'the hold on the browser\'s own check follows Chromium\'s order of its steps, and ' +
-           'Firefox\'s never reaches the state held (not yet made for Firefox)',
-});
-
 // Each: what the browser's own check has done with the next build's worker when the page's
-// register() resolves, and the state the page finds it in.
+// register() resolves, and the state the page finds it in. Firefox's own check often has the
+// worker installed before register() resolves, which the test cannot hold back.
 const kFoundBeforeRegister = [
-  { until: 'installing', registeredWith: 'installing', what: 'is still installing' },
+  { until: 'installing', registeredWith: 'installing', what: 'is still installing',
+    skip: skipReason({ firefox: 'Firefox\'s own check often has the worker installed before ' +
+                                'register() resolves: the test cannot hold it at installing' }) },
   { until: 'installed', registeredWith: 'waiting', what: 'has installed, waiting' },
 ];
-for (const [i, { until, registeredWith, what }] of kFoundBeforeRegister.entries()) {
+for (const [i, { until, registeredWith, what, skip }] of kFoundBeforeRegister.entries()) {
   test(`a build that the browser's own check ${what}, as the page registers its worker, ` +
-       'takes over all the same', { skip: kTakeOverSkip || kOwnCheckSkip }, async () => {
+       'takes over all the same', { skip: kTakeOverSkip || skip }, async () => {
     const { identifier } = await page.evaluateOnNewDocument(checkBeforeRegister, until);
     try {
       await checkNextBuildTakesOver(2 + i, registeredWith);

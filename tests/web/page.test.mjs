@@ -235,20 +235,10 @@ function watchLoadingScreen() {
   });
 }
 
-// Engines whose copy of a WebGL canvas, made in the task that drew it, is the picture shown
-// before it (still blank at the start).
-const kDrawingBufferUnread = {
-  firefox: 'a copy of the WebGL canvas is the picture shown before, not the one being drawn',
-  webkit: 'a copy of the WebGL canvas is the picture shown before, not the one being drawn',
-};
-
-// Firefox, and WebKitGTK at times, count one display frame between the game's first drawing and
-// the loading screen's going (6 and 7, 3 and 4): open, so the check runs and reports without
-// failing the run.
-test('the loading screen goes in the display frame that shows the game\'s first picture', {
-  todo: skipReason({ firefox: 'the loading screen goes a display frame late',
-                     webkit: 'the loading screen goes a display frame late at times' }),
-}, async (t) => {
+// Emscripten's "" status, once the game runs, can come a display frame before its first drawing
+// (in Firefox and WebKit at times): a loading screen taken away then shows a blank canvas.
+test('the loading screen goes in the display frame that shows the game\'s first picture',
+     async () => {
   const problems = [];
   const page = await openGame(served.browser, served.pageUrl, problems, async (tab) => {
     await tab.setViewport(kViewport);
@@ -258,14 +248,8 @@ test('the loading screen goes in the display frame that shows the game\'s first 
     const start = await page.evaluate(() => window.morbleckTest.start);
     assert.ok(start.hidden, 'the loading screen went');
     // The title's picture, text and border: thousands of pixels; a blank canvas has none.
-    const unreadable = skipReason(kDrawingBufferUnread);
-    if (unreadable) {
-      t.diagnostic(`the drawn pixels are not counted: ${unreadable}`);
-    } else {
-      assert.ok(start.hidden.drawnPixels > 5000,
-                `the canvas held ${start.hidden.drawnPixels} drawn pixels as the loading screen ` +
-                'went');
-    }
+    assert.ok(start.hidden.drawnPixels > 5000,
+              `the canvas held ${start.hidden.drawnPixels} drawn pixels as the loading screen went`);
     assert.equal(start.hidden.frame, start.firstDrawFrame,
                  'the loading screen went in the display frame of the game\'s first drawing');
   } finally {
@@ -345,10 +329,11 @@ test('Right moves the cannon', () => withGame(async (page) => {
   assert.ok(moved, `the cannon stayed at x ${startX}`);
 }));
 
-// WebKitGTK's full screen shows three of the border's four rows white: open, so the check runs
-// and reports without failing the run.
+// WebKitGTK shows a scaled WebGL canvas smoothed, whatever its image-rendering says (pixelated,
+// crisp-edges and -webkit-optimize-contrast alike, in full screen and in the window): the border's
+// fourth row is grey. Open, so the check runs and reports without failing the run.
 test('Alt+Enter shows the game full screen at a whole scale, and back; never a blank canvas', {
-  todo: skipReason({ webkit: 'in full screen the top border shows 3 white rows of 4' }),
+  todo: skipReason({ webkit: 'a scaled WebGL canvas is shown smoothed: 3 white rows of 4' }),
 }, () => withGame(async (page) => {
   await startGame(page);
   const canvasBox = () => page.evaluate(() => {
