@@ -5,11 +5,45 @@
 
 #include "support/XSession.h"
 
+#include <SDL.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <optional>
+
+namespace {
+
+// How long a window manager that runs may take to map a window.
+const Uint32 kProbeMapMs = 200;
+
+// Maps a 1 x 1 window of our own and destroys it again; whether it was mapped in time.
+bool windowManagerMapsAProbe(Display* display)
+{
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = StructureNotifyMask;
+    const Window probe = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0,
+                                       CopyFromParent, InputOutput, CopyFromParent, CWEventMask,
+                                       &attributes);
+    XMapWindow(display, probe);
+    XFlush(display);
+    bool mapped = false;
+    const Uint32 start = SDL_GetTicks();
+    while (!mapped && SDL_GetTicks() - start < kProbeMapMs) {
+        XEvent event;
+        while (XCheckTypedWindowEvent(display, probe, MapNotify, &event)) {
+            mapped = true;
+        }
+        if (!mapped) {
+            SDL_Delay(10);
+        }
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return mapped;
+}
+
+} // namespace
 
 RealWindowDriver::RealWindowDriver(const std::string& displayName)
     : session(std::make_unique<XSession>(displayName)), displayName(displayName)
@@ -76,9 +110,14 @@ bool RealWindowDriver::windowManagerRunning()
             XFree(data);
         }
     }
+    // The window manager names itself on the root before it has finished starting, and a
+    // window mapped in between may never be mapped: a window of ours that it maps shows that it
+    // handles requests.
+    running = running && windowManagerMapsAProbe(display);
     XCloseDisplay(display);
     return running;
 }
+
 
 void RealWindowDriver::focusOtherWindow()
 {

@@ -25,7 +25,8 @@ public:
     // Finds the viewable window with this caption, gives it the keyboard (there is no window
     // manager to do it) and switches the server's key repeat off; empty on success, else why not.
     std::string attach(const std::string& caption);
-    // Whether a window manager has announced itself on the screen's root window.
+    // Whether a window manager has announced itself on the screen's root window and maps a
+    // window.
     bool windowManagerRunning();
     // A small window of the test's own takes the focus, and the game's window takes it back.
     void focusOtherWindow();
