@@ -22,9 +22,9 @@ bool windowManagerMapsAProbe(Display* display)
 {
     XSetWindowAttributes attributes{};
     attributes.event_mask = StructureNotifyMask;
-    const Window probe = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0,
-                                       CopyFromParent, InputOutput, CopyFromParent, CWEventMask,
-                                       &attributes);
+    const Window probe =
+        XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWEventMask, &attributes);
     XMapWindow(display, probe);
     XFlush(display);
     bool mapped = false;
@@ -117,7 +117,6 @@ bool RealWindowDriver::windowManagerRunning()
     XCloseDisplay(display);
     return running;
 }
-
 
 void RealWindowDriver::focusOtherWindow()
 {
