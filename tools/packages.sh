@@ -34,8 +34,9 @@ WEB_TEST_PACKAGES=(
   "${WEB_PACKAGES[@]}" chromium
   # The same tests in the two other engines: Firefox (through WebDriver BiDi), with PulseAudio
   # for its audio server, and WebKitGTK's WebKitWebDriver, which brings its MiniBrowser. About
-  # 120 MB more to download, half a minute more of apt on a fresh machine.
-  firefox-esr pulseaudio webkit2gtk-driver
+  # 120 MB more to download, half a minute more of apt on a fresh machine. xdotool types into
+  # WebKit's window through the X server, whose keys repeat when held as a keyboard's do.
+  firefox-esr pulseaudio webkit2gtk-driver xdotool
 )
 
 # What tools/release.sh needs on top of the build's and the browser build's packages, and what

@@ -2,7 +2,7 @@
 // firefox or webkit. Chromium and Firefox come through Puppeteer; WebKitGTK's MiniBrowser through
 // W3C WebDriver (WebKitWebDriver), behind a page of the small part of Puppeteer's API that the
 // tests use. Firefox and WebKit get an X display of their own, and Firefox an audio server.
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
@@ -60,10 +60,16 @@ function childProcesses(pid) {
   }
 }
 
+// A keyboard's repeat as players commonly set it: the first repeat after 250 ms, then one every
+// 30 ms.
+const kRepeatDelayMs = 250;
+const kRepeatIntervalMs = 30;
+
 // A private Xvfb server: resolves to its display name (":N").
 async function startXvfb(stops) {
   const xvfb = spawnOwned(stops, 'Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1200x24',
-                                          '-nolisten', 'tcp'],
+                                          '-nolisten', 'tcp', '-ardelay', `${kRepeatDelayMs}`,
+                                          '-arinterval', `${kRepeatIntervalMs}`],
                           { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   const number = await new Promise((resolve, reject) => {
     let text = '';
@@ -102,24 +108,38 @@ async function startPulseAudio(stops, scratch) {
   return { PULSE_SERVER: `unix:${socket}` };
 }
 
-// WebDriver's key values for the key names the tests send (Puppeteer's, which are key codes).
-const kWebDriverKeys = {
-  Space: ' ', Enter: '\uE006', Escape: '\uE00C', Pause: '\uE00B', Alt: '\uE00A',
-  Shift: '\uE008', ShiftLeft: '\uE008', ArrowLeft: '\uE012', ArrowUp: '\uE013',
-  ArrowRight: '\uE014', ArrowDown: '\uE015', Tab: '\uE004',
+// The X key names (keysyms) for the key names the tests send (Puppeteer's, which are key codes).
+const kKeysyms = {
+  Space: 'space', Enter: 'Return', Escape: 'Escape', Pause: 'Pause', Alt: 'Alt_L',
+  Shift: 'Shift_L', ShiftLeft: 'Shift_L', ArrowLeft: 'Left', ArrowUp: 'Up',
+  ArrowRight: 'Right', ArrowDown: 'Down', Tab: 'Tab',
 };
-function webDriverKey(key) {
-  if (kWebDriverKeys[key]) {
-    return kWebDriverKeys[key];
+function keysym(key) {
+  if (kKeysyms[key]) {
+    return kKeysyms[key];
   }
   const letter = key.match(/^Key([A-Z])$/);
   if (letter) {
     return letter[1].toLowerCase();
   }
-  if ([...key].length === 1) {
+  if (/^[a-z0-9]$/i.test(key)) {
     return key;
   }
-  throw new Error(`no WebDriver value for the key "${key}"`);
+  throw new Error(`no X key name for the key "${key}"`);
+}
+
+// Runs xdotool on `display`; resolves to what it printed.
+function xdotool(display, args) {
+  return new Promise((resolve, reject) => {
+    execFile('xdotool', args, { env: { ...process.env, DISPLAY: display } },
+             (error, stdout, stderr) => {
+               if (error) {
+                 reject(new Error(`xdotool ${args.join(' ')}: ${stderr || error.message}`));
+               } else {
+                 resolve(stdout);
+               }
+             });
+  });
 }
 
 // Puppeteer's Firefox, through WebDriver BiDi, knows no "Space", and its "Enter" is WebDriver's,
@@ -342,12 +362,21 @@ class WebKitPage {
     this.listeners = new Map();
     this.proxy = null;
     this.preloads = [`(${recordProblems})()`];
-    const keys = (type) => (key) => this.actions([{
-      type: 'key', id: 'keyboard', actions: [{ type, value: webDriverKey(key) }],
-    }]);
+    // Keys come through the X server, as a keyboard's do: a key held down repeats by itself
+    // (WebKitWebDriver's keys never repeat). A second down of a held key is the keyboard's own
+    // repeat, so it sends nothing.
+    this.held = new Set();
     this.keyboard = {
-      down: keys('keyDown'),
-      up: keys('keyUp'),
+      down: async (key) => {
+        if (!this.held.has(key)) {
+          this.held.add(key);
+          await this.sendKey('keydown', key);
+        }
+      },
+      up: async (key) => {
+        this.held.delete(key);
+        await this.sendKey('keyup', key);
+      },
       press: async (key, { delay = 0 } = {}) => {
         await this.keyboard.down(key);
         await sleep(delay);
@@ -371,6 +400,17 @@ class WebKitPage {
 
   command(method, where, body) {
     return this.session.command(method, where, body, this.handle);
+  }
+
+  // The key goes to this page's window: the X focus is moved there first if it is elsewhere, as
+  // Puppeteer's keys go to their page whichever has the focus.
+  async sendKey(type, key) {
+    const display = this.browser.display;
+    const focused = (await xdotool(display, ['getwindowfocus']).catch(() => '')).trim();
+    if (focused !== this.xWindow) {
+      await xdotool(display, ['windowfocus', '--sync', this.xWindow]);
+    }
+    await xdotool(display, [type, keysym(key)]);
   }
 
   actions(actions) {
@@ -541,19 +581,37 @@ class WebKitPage {
 }
 
 class WebKitBrowser {
-  constructor(session, blankWindow) {
+  constructor(session, blankWindow, display) {
     this.session = session;
     this.blankWindow = blankWindow;
+    this.display = display;
     this.pages = [];
+  }
+
+  // The browser's windows that are on the screen, by their X ids.
+  async shownWindows() {
+    const found = await xdotool(this.display, ['search', '--onlyvisible', '--classname',
+                                               'MiniBrowser']).catch(() => '');
+    return found.split('\n').filter(Boolean);
   }
 
   // Each page is a new window; the session's first stays open and blank, as the session ends
   // with its last window.
   async newPage() {
     // Windows, not tabs: WebKitWebDriver waits for ever for a screenshot of a tab behind another.
+    const before = await this.shownWindows();
     const { handle } = await this.session.command('POST', 'window/new', { type: 'window' },
                                                   this.blankWindow);
     const page = new WebKitPage(this, handle);
+    for (let i = 0; i < 100 && !page.xWindow; ++i) {
+      page.xWindow = (await this.shownWindows()).find((id) => !before.includes(id));
+      if (!page.xWindow) {
+        await sleep(50);
+      }
+    }
+    if (!page.xWindow) {
+      throw new Error('the new window did not show within 5 s');
+    }
     this.pages.push(page);
     return page;
   }
@@ -599,7 +657,7 @@ async function launchWebKit({ webgl = true } = {}) {
       throw new Error('WebKitWebDriver did not answer within 5 s');
     }
     stops.push(() => WebDriverSession.request(base, 'DELETE', `session/${session.id}`));
-    const browser = new WebKitBrowser(session, await session.command('GET', 'window'));
+    const browser = new WebKitBrowser(session, await session.command('GET', 'window'), display);
     stops.push(() => Promise.all(browser.pages.map((page) => page.close())));
     return { browser, close: () => runStops(stops) };
   } catch (error) {

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 
 import { holdKeyUntil, openGame, requiredDirectory, serveToBrowser, sleep, waitFor } from
   './browser.mjs';
-import { engine, skipReason } from './engines.mjs';
+import { engine } from './engines.mjs';
 import {
   canvasPicture,
   cannonCentreX,
@@ -59,9 +59,8 @@ async function holdRepeating(page, key, ms) {
   return (await page.evaluate(() => window.morbleckTest.repeats)) - before;
 }
 
-test('a held key counts once: Space fires one shot, P pauses once, Alt+Enter switches once', {
-  skip: skipReason({ webkit: 'WebKitWebDriver sends no second keydown for a key held down' }),
-}, async () => {
+test('a held key counts once: Space fires one shot, P pauses once, Alt+Enter switches once',
+     async () => {
   const problems = [];
   const page = await openGame(served.browser, served.pageUrl, problems,
                               (p) => p.evaluateOnNewDocument(countKeysAndUploads));
