@@ -129,6 +129,11 @@ function keysym(key) {
 }
 
 // Runs xdotool on `display`; resolves to what it printed.
+// xdotool's numbers for the mouse buttons.
+const kXButtons = { left: 1, middle: 2, right: 3 };
+// Where in a page's window the pointer goes to find where the viewport lies: well inside it.
+const kPointerProbe = [190, 200];
+
 function xdotool(display, args) {
   return new Promise((resolve, reject) => {
     execFile('xdotool', args, { env: { ...process.env, DISPLAY: display } },
@@ -383,19 +388,62 @@ class WebKitPage {
         await this.keyboard.up(key);
       },
     };
-    const pointer = (actions) => this.actions([{
-      type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions,
-    }]);
+    // The mouse is the X server's too: WebKitWebDriver's clicks are made inside WebKit and miss
+    // some of what a real one does (a right click beside a focused element takes its focus).
     this.mouse = {
-      click: (x, y, { button = 'left' } = {}) => {
-        const number = { left: 0, middle: 1, right: 2 }[button];
-        return pointer([
-          { type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' },
-          { type: 'pointerDown', button: number }, { type: 'pointerUp', button: number }]);
+      click: async (x, y, { button = 'left' } = {}) => {
+        await this.pointTo(x, y);
+        const before = await this.browser.shownWindows(['--name', '.']);
+        await xdotool(this.browser.display, ['click', String(kXButtons[button])]);
+        if (button === 'right') {
+          await this.closeMenu(before);
+        }
       },
-      move: (x, y) => pointer([
-        { type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' }]),
+      move: (x, y) => this.pointTo(x, y),
     };
+  }
+
+  // A right click opens the browser's own menu, which takes the keys until it is closed; the
+  // player closes it with Escape, which the page never sees. `before`: the windows shown before.
+  async closeMenu(before) {
+    for (let i = 0; i < 20; ++i) {
+      const shown = await this.browser.shownWindows(['--name', '.']);
+      if (shown.some((id) => !before.includes(id))) {
+        await xdotool(this.browser.display, ['key', 'Escape']);
+        return;
+      }
+      await sleep(50);
+    }
+  }
+
+  // Puts the X pointer on the viewport's point (x, y). Where the viewport lies in the window
+  // (below MiniBrowser's bar, if it shows one, and at the display's scale) is read from the page
+  // each time: the pointer is put on a point of the window and the page says where it saw it.
+  async pointTo(x, y) {
+    const display = this.browser.display;
+    await this.evaluate(() => {
+      window.morbleckPointer = null;
+      if (!window.morbleckPointerWatched) {
+        window.morbleckPointerWatched = true;
+        window.addEventListener('mousemove', (event) => {
+          window.morbleckPointer = { x: event.clientX, y: event.clientY,
+                                     ratio: window.devicePixelRatio };
+        }, true);
+      }
+    });
+    // Two moves, so that the second is a move even if the pointer was already there.
+    for (const at of kPointerProbe) {
+      await xdotool(display, ['mousemove', '--sync', '--window', this.xWindow, String(at),
+                              String(at)]);
+    }
+    const seen = await this.waitForFunction(() => window.morbleckPointer, { timeout: 3000,
+                                                                            polling: 20 });
+    const probe = kPointerProbe[kPointerProbe.length - 1];
+    const left = probe - seen.x * seen.ratio;
+    const top = probe - seen.y * seen.ratio;
+    await xdotool(display, ['mousemove', '--sync', '--window', this.xWindow,
+                            String(Math.round(left + x * seen.ratio)),
+                            String(Math.round(top + y * seen.ratio))]);
   }
 
   command(method, where, body) {
@@ -588,10 +636,11 @@ class WebKitBrowser {
     this.pages = [];
   }
 
-  // The browser's windows that are on the screen, by their X ids.
-  async shownWindows() {
-    const found = await xdotool(this.display, ['search', '--onlyvisible', '--classname',
-                                               'MiniBrowser']).catch(() => '');
+  // The browser's windows that are on the screen, by their X ids; `which`: xdotool's search
+  // terms, by default its windows (a menu has no class name).
+  async shownWindows(which = ['--classname', 'MiniBrowser']) {
+    const found = await xdotool(this.display, ['search', '--onlyvisible', ...which])
+      .catch(() => '');
     return found.split('\n').filter(Boolean);
   }
 

@@ -18,7 +18,7 @@ import {
   waitFor,
   watchProblems,
 } from './browser.mjs';
-import { launchBrowser, skipReason } from './engines.mjs';
+import { launchBrowser } from './engines.mjs';
 import { canvasPicture, fieldDifference, missingFromPlayField, pauseShown } from './screen.mjs';
 
 const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
@@ -136,14 +136,12 @@ test('a canvas that loses the focus pauses the game; a click gives it back, stil
 // comes first.
 const kFocusElsewhere = [
   { how: 'a right click beside the game', key: 'KeyP',
-    leave: () => page.mouse.click(4, 4, { button: 'right' }),
-    skip: skipReason({ webkit: 'WebKitGTK leaves the focus on the canvas at a right click ' +
-                               'beside it: the game neither loses it nor pauses' }) },
+    leave: () => page.mouse.click(4, 4, { button: 'right' }) },
   { how: 'the focus moved elsewhere in the page', key: 'Pause',
     leave: () => page.evaluate(() => document.getElementById('canvas').blur()) },
 ];
-for (const { how, key, leave, skip } of kFocusElsewhere) {
-  test(`after ${how}, the first ${key} gives the game the focus and goes on`, { skip }, async () => {
+for (const { how, key, leave } of kFocusElsewhere) {
+  test(`after ${how}, the first ${key} gives the game the focus and goes on`, async () => {
     await leave();
     assert.ok(await waitFor(paused, 5000), `no pause after ${how}`);
     assert.ok(await page.evaluate(() => document.activeElement.id !== 'canvas'),
