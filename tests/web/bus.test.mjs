@@ -168,6 +168,28 @@ test('the page\'s worklet bus gives the desktop bus\'s samples', async () => {
   });
 });
 
+// A page whose worklet cannot load (a host's content security policy that allows no blob:
+// script, say) plays through the nodes, not into a bus never wired.
+test('the page\'s bus falls back to its nodes when the worklet cannot load', async () => {
+  const problems = [];
+  const page = await openGame(served.browser, served.pageUrl, problems);
+  const played = await page.evaluate(async () => {
+    const context = new OfflineAudioContext(2, 4410, 44100);
+    context.audioWorklet.addModule = () => Promise.reject(new Error('refused by the test'));
+    const bus = window.connectMasterBus(context, window.Module.masterBus, 'worklet');
+    const kind = await bus.busWired;
+    const source = context.createConstantSource();
+    source.connect(bus);
+    source.start();
+    const rendered = await context.startRendering();
+    return { kind, peak: Math.max(...rendered.getChannelData(0).map(Math.abs)) };
+  });
+  assert.equal(played.kind, 'nodes');
+  assert.ok(played.peak > 0.1, `the nodes played at most ${played.peak}`);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 // The game's own audio context: made when the first game starts, its destination is the bus,
 // the one that the page found this engine needs.
 test('the game\'s sounds go through the master bus the page chose', async () => {
