@@ -27,7 +27,9 @@
 #   web_start_time     one run of the start-time benchmark against a bare SDL program
 #                      (start-time.mjs, bench/web): figures only
 #   web_master_bus     the page's master bus renders a list of sound starts offline as loud as
-#                      the desktop's bus does (bus.test.mjs, against bus_render)
+#                      the desktop's bus does, its worklet bus with the desktop's samples, and
+#                      the game's context uses the bus the page chose (bus.test.mjs, against
+#                      bus_render)
 #   web_master_bus_settings  the desktop's bus settings read for the page: every form of a number
 #                      we would write, and a configure that stops at a setting it cannot read
 #                      (master-bus/check.cmake on the headers beside it)
