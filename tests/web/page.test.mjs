@@ -521,6 +521,13 @@ async function checkDisplayScale(browser, scale, what) {
     keep(name, screen);
     assert.equal(rows, want, `${what}: the canvas's top rows, white (w), black (k) or neither ` +
                  `(g), in the display's pixels (kept in ${shotsDir}/${name}.png)`);
+    // Whatever the page lays over the canvas to show it, a tap or a click on the game is the
+    // canvas's.
+    assert.ok(await page.evaluate(() => {
+      const box = document.getElementById('canvas').getBoundingClientRect();
+      return document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2).id ===
+             'canvas';
+    }), `${what}: the game's canvas is not what a tap on it reaches`);
   } finally {
     await page.close();
   }
