@@ -670,13 +670,17 @@ class WebKitBrowser {
   }
 }
 
-async function launchWebKit({ webgl = true } = {}) {
+// `displayScale`: GTK's scale for the whole browser (GDK_SCALE, a whole number), which the page
+// reads as its devicePixelRatio; WebDriver has no way to set one for a page.
+async function launchWebKit({ webgl = true, displayScale = 1 } = {}) {
   const stops = [];
   try {
     const display = await startXvfb(stops);
     const port = await freePort();
-    const driver = spawnOwned(stops, kWebKitDriver, [`--port=${port}`],
-                              { env: { ...process.env, DISPLAY: display } });
+    // MiniBrowser inherits the driver's environment.
+    const driver = spawnOwned(stops, kWebKitDriver, [`--port=${port}`], {
+      env: { ...process.env, DISPLAY: display, GDK_SCALE: String(displayScale) },
+    });
     // The driver's browser, should the driver end without ending it.
     stops.push(async () => {
       for (const pid of childProcesses(driver.pid)) {
@@ -716,13 +720,15 @@ async function launchWebKit({ webgl = true } = {}) {
 }
 
 // Starts the engine that MORBLECK_ENGINE names, or `engine`; resolves to { browser, close }.
-// `webgl: false` starts it with WebGL turned off.
-export function launchBrowser({ webgl = true, engine: which = engine } = {}) {
+// `webgl: false` starts it with WebGL turned off. `displayScale` (WebKit only, a whole number)
+// is the display scale of the browser's every page; Chromium and Firefox set one per page
+// (setViewport's deviceScaleFactor).
+export function launchBrowser({ webgl = true, engine: which = engine, displayScale = 1 } = {}) {
   switch (which) {
     case 'firefox':
       return launchFirefox({ webgl });
     case 'webkit':
-      return launchWebKit({ webgl });
+      return launchWebKit({ webgl, displayScale });
     default:
       return launchChromium(webgl ? [] : ['--disable-webgl']);
   }

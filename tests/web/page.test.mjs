@@ -23,7 +23,7 @@ import {
   sleep,
   waitFor,
 } from './browser.mjs';
-import { engine, skipReason } from './engines.mjs';
+import { engine, launchBrowser, skipReason } from './engines.mjs';
 import {
   Picture,
   canvasPicture,
@@ -329,12 +329,8 @@ test('Right moves the cannon', () => withGame(async (page) => {
   assert.ok(moved, `the cannon stayed at x ${startX}`);
 }));
 
-// WebKitGTK shows a scaled WebGL canvas smoothed, whatever its image-rendering says (pixelated,
-// crisp-edges and -webkit-optimize-contrast alike, in full screen and in the window): the border's
-// fourth row is grey. Open, so the check runs and reports without failing the run.
-test('Alt+Enter shows the game full screen at a whole scale, and back; never a blank canvas', {
-  todo: skipReason({ webkit: 'a scaled WebGL canvas is shown smoothed: 3 white rows of 4' }),
-}, () => withGame(async (page) => {
+test('Alt+Enter shows the game full screen at a whole scale, and back; never a blank canvas',
+     () => withGame(async (page) => {
   await startGame(page);
   const canvasBox = () => page.evaluate(() => {
     const canvas = document.getElementById('canvas');
@@ -439,36 +435,104 @@ const kDisplayScales = [
   { ratio: 1.5, fullscreen: true, viewport: { width: 1280, height: 720 }, pixelsPerUnit: 4 },
 ];
 
-test('at any display scale, a whole number of the display\'s pixels to each unit', {
-  skip: skipReason({ webkit: 'WebDriver sets no display scale (devicePixelRatio)' }),
-}, async () => {
-  for (const scale of kDisplayScales) {
-    const what = `${scale.ratio * 100} %${scale.fullscreen ? ', full screen' : ''}`;
-    const problems = [];
-    const page = await openGame(served.browser, served.pageUrl, problems, (p) => p.setViewport({
-      ...scale.viewport, deviceScaleFactor: scale.ratio }));
-    try {
-      if (scale.fullscreen) {
-        await pressAltEnter(page, true);
-      }
-      const pixelsPerUnit = () => page.evaluate(() => {
-        const box = document.getElementById('canvas').getBoundingClientRect();
-        return { wide: box.width * window.devicePixelRatio / 320,
-                 high: box.height * window.devicePixelRatio / 240 };
-      });
-      const seen = await waitFor(async () => {
-        const now = await pixelsPerUnit();
-        return Math.abs(now.wide - scale.pixelsPerUnit) < 0.01 &&
-               Math.abs(now.high - scale.pixelsPerUnit) < 0.01 ? now : null;
-      }, 3000);
-      assert.ok(seen, `${what}: ${JSON.stringify(await pixelsPerUnit())} device pixels a unit, ` +
-                `not ${scale.pixelsPerUnit}`);
-    } finally {
-      await page.close();
+// The rows along the top of the canvas, from its first to its third unit's, in a screenshot in
+// the display's pixels: "w" for a row that is white from the border's 60th unit to its 220th
+// (the title's text at the top right left out), "k" for one that is black there, "g" for any
+// other. `box` is the canvas's place in the screenshot.
+function topRows(screen, box, pixelsPerUnit) {
+  let rows = '';
+  const left = Math.round(box.left + 60 * pixelsPerUnit);
+  const width = Math.round(160 * pixelsPerUnit);
+  for (let i = 0; i < 3 * pixelsPerUnit; ++i) {
+    const row = { x: left, y: Math.round(box.top) + i, width, height: 1 };
+    const white = screen.count(row, isWhite).matching;
+    rows += white === width ? 'w' : screen.count(row, isBlack).matching === width ? 'k' : 'g';
+  }
+  return rows;
+}
+
+// In WebKitGTK the display scale is GTK's (GDK_SCALE), a whole number, and the whole browser's:
+// the rows at a whole scale run in a MiniBrowser of their own started at it.
+const kWebKitScaleSkip = 'GTK sets whole display scales only (GDK_SCALE)';
+
+test('at any display scale, a whole number of the display\'s pixels to each unit', async (t) => {
+  const scaledBrowsers = new Map();
+  const browserAt = async (ratio) => {
+    if (engine !== 'webkit') {
+      return served.browser;
     }
-    assert.deepEqual(problems, [], what);
+    if (!scaledBrowsers.has(ratio)) {
+      scaledBrowsers.set(ratio, await launchBrowser({ displayScale: ratio }));
+    }
+    return scaledBrowsers.get(ratio).browser;
+  };
+  try {
+    for (const scale of kDisplayScales) {
+      const what = `${scale.ratio * 100} %${scale.fullscreen ? ', full screen' : ''}`;
+      const skip = Number.isInteger(scale.ratio) && !scale.fullscreen ? undefined
+        : skipReason({ webkit: kWebKitScaleSkip });
+      await t.test(what, { skip },
+                   async () => checkDisplayScale(await browserAt(scale.ratio), scale, what));
+    }
+  } finally {
+    for (const { close } of scaledBrowsers.values()) {
+      await close();
+    }
   }
 });
+
+async function checkDisplayScale(browser, scale, what) {
+  const problems = [];
+  const page = await openGame(browser, served.pageUrl, problems, (p) => p.setViewport({
+    ...scale.viewport, deviceScaleFactor: scale.ratio }));
+  try {
+    if (scale.fullscreen) {
+      await pressAltEnter(page, true);
+    }
+    const canvasBox = () => page.evaluate(() => {
+      const box = document.getElementById('canvas').getBoundingClientRect();
+      const ratio = window.devicePixelRatio;
+      return { left: box.left * ratio, top: box.top * ratio, width: box.width * ratio,
+               height: box.height * ratio, ratio };
+    });
+    const pixelsPerUnit = (box) => ({ wide: box.width / 320, high: box.height / 240 });
+    const seen = await waitFor(async () => {
+      const now = pixelsPerUnit(await canvasBox());
+      return Math.abs(now.wide - scale.pixelsPerUnit) < 0.01 &&
+             Math.abs(now.high - scale.pixelsPerUnit) < 0.01 ? now : null;
+    }, 3000);
+    assert.ok(seen, `${what}: ${JSON.stringify(pixelsPerUnit(await canvasBox()))} device ` +
+              `pixels a unit, not ${scale.pixelsPerUnit}`);
+
+    // And the display shows each unit as that many of its pixels, none blended with the next:
+    // the border's rows white, the rows below it black. The first frames at the new size may
+    // still be on their way.
+    const box = await canvasBox();
+    assert.equal(box.ratio, scale.ratio, `${what}: the page's devicePixelRatio`);
+    const want = 'w'.repeat(scale.pixelsPerUnit) + 'k'.repeat(2 * scale.pixelsPerUnit);
+    let rows = null;
+    let screen = null;
+    await waitFor(async () => {
+      screen = Picture.fromPng(Buffer.from(await page.screenshot()));
+      rows = topRows(screen, box, scale.pixelsPerUnit);
+      return rows === want;
+    }, 3000);
+    const name = `display-scale-${scale.ratio * 100}${scale.fullscreen ? '-fullscreen' : ''}`;
+    keep(name, screen);
+    assert.equal(rows, want, `${what}: the canvas's top rows, white (w), black (k) or neither ` +
+                 `(g), in the display's pixels (kept in ${shotsDir}/${name}.png)`);
+    // Whatever the page lays over the canvas to show it, a tap or a click on the game is the
+    // canvas's.
+    assert.ok(await page.evaluate(() => {
+      const box = document.getElementById('canvas').getBoundingClientRect();
+      return document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2).id ===
+             'canvas';
+    }), `${what}: the game's canvas is not what a tap on it reaches`);
+  } finally {
+    await page.close();
+  }
+  assert.deepEqual(problems, [], what);
+}
 
 test('Escape ends the game; the page says so and offers to play again',
      () => withGame(async (page) => {
