@@ -36,9 +36,9 @@
 #   web_no_webgl_chromium  a browser without WebGL: the page says so and what to try
 #                      (no-webgl.test.mjs)
 #
-# Firefox and WebKitGTK (engines.mjs) run the same files: web_page_firefox, web_pause_webkit and
-# so on, and web_master_bus_firefox, web_master_bus_webkit. Each starts its own Xvfb, and Firefox
-# its own PulseAudio.
+# Firefox and WebKitGTK (engines.mjs) run the same files: web_page_firefox, web_pause_webkit,
+# web_rates_firefox, web_tap_webkit and so on, and web_master_bus_firefox, web_master_bus_webkit.
+# Each starts its own Xvfb, and Firefox its own PulseAudio.
 #
 # Puppeteer comes from npm: ./test.sh runs `npm ci` in tests/web.
 
@@ -103,6 +103,8 @@ add_web_engine_tests(web_input input.test.mjs)
 add_web_engine_tests(web_gamepad gamepad.test.mjs)
 add_web_engine_tests(web_offline offline.test.mjs)
 add_web_engine_tests(web_no_webgl no-webgl.test.mjs)
+add_web_engine_tests(web_rates rates.test.mjs)
+add_web_engine_tests(web_tap tap.test.mjs)
 
 # One cold start of each page, to show that the benchmark still runs; its timings decide nothing.
 add_test(NAME web_start_time

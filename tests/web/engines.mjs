@@ -436,8 +436,8 @@ class WebKitPage {
       await xdotool(display, ['mousemove', '--sync', '--window', this.xWindow, String(at),
                               String(at)]);
     }
-    const seen = await this.waitForFunction(() => window.morbleckPointer, { timeout: 3000,
-                                                                            polling: 20 });
+    const seen = await (await this.waitForFunction(() => window.morbleckPointer,
+                                                   { timeout: 3000, polling: 20 })).jsonValue();
     const probe = kPointerProbe[kPointerProbe.length - 1];
     const left = probe - seen.x * seen.ratio;
     const top = probe - seen.y * seen.ratio;
@@ -520,7 +520,8 @@ class WebKitPage {
     for (;;) {
       const value = await this.evaluate(fn, ...args);
       if (value) {
-        return value;
+        // As Puppeteer's, a handle whose jsonValue() is what the function returned.
+        return { jsonValue: async () => value };
       }
       if (Date.now() >= deadline) {
         throw new Error(`waiting for ${String(fn).slice(0, 80)} failed: ${timeout} ms`);

@@ -1,10 +1,11 @@
-// The page at other display rates, in Debian's headless Chromium: with animation frames at 144 Hz
-// and at 30 Hz in place of the display's, one game frame still comes per animation frame, and
-// the alien's first march step comes as long after the game's start as at 60 Hz.
+// The page at other display rates, in each engine (MORBLECK_ENGINE, engines.mjs): with animation
+// frames at 144 Hz and at 30 Hz in place of the display's, one game frame still comes per
+// animation frame, and the alien's first march step comes as long after the game's start as at
+// 60 Hz.
 //
 // Environment (set by CTest, see WebTests.cmake):
 //   MORBLECK_WEB_PAGE_DIR  the built page: morbleck.html, .js, .wasm, .data
-//   MORBLECK_CHROMIUM      the browser (default /usr/bin/chromium)
+//   MORBLECK_ENGINE        chromium (the default), firefox or webkit
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 

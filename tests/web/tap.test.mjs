@@ -1,11 +1,12 @@
-// Taps shorter than a frame, in Debian's headless Chromium: a keydown and its keyup dispatched
-// in one task, so that no animation frame can come between them, still count as one press each:
-// Return starts a game, Space fires one shot per tap, P pauses and goes on.
+// Taps shorter than a frame, in each engine (MORBLECK_ENGINE, engines.mjs): a keydown and its
+// keyup dispatched in one task, so that no animation frame can come between them, still count as
+// one press each: Return starts a game, Space fires one shot per tap, P pauses and goes on.
 // Environment: as page.test.mjs.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { openGame, requiredDirectory, serveToBrowser, sleep, waitFor } from './browser.mjs';
+import { engine } from './engines.mjs';
 import { canvasPicture, missingFromPlayField, pauseShown, shotsInFlight } from './screen.mjs';
 
 const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
@@ -17,6 +18,10 @@ const kTaps = 3;
 const kShotWatchMs = 300;
 // A shot lives at most 1.2 s.
 const kShotGoneMs = 2000;
+// Firefox's and WebKit's screenshots, on a busy machine, can take longer than the watch: there
+// the game runs at a quarter of its pace while shots are watched, and the times above stretch
+// with it.
+const kClockRate = engine === 'chromium' ? 1 : 0.25;
 
 // Keydown and keyup of `code` on the canvas in one task, made as the page's own touch controls
 // make theirs.
@@ -43,17 +48,20 @@ test('a keydown and keyup in one task: Return starts, each Space fires one shot,
     await tapInOneTask(page, 'Enter', 'Enter', 13);
     assert.ok(await waitFor(playing, kKeyTimeoutMs), 'a tap of Return did not start a game');
 
+    await page.evaluate((rate) => { window.morbleckTest.clockRate = rate; }, kClockRate);
     for (let tap = 1; tap <= kTaps; ++tap) {
-      assert.ok(await waitFor(async () => shotsInFlight(await picture()) === 0, kShotGoneMs),
+      assert.ok(await waitFor(async () => shotsInFlight(await picture()) === 0,
+                              kShotGoneMs / kClockRate),
                 `a shot still in flight before tap ${tap}`);
       await tapInOneTask(page, 'Space', ' ', 32);
       let most = 0;
-      const end = Date.now() + kShotWatchMs;
+      const end = Date.now() + kShotWatchMs / kClockRate;
       while (Date.now() < end) {
         most = Math.max(most, shotsInFlight(await picture()));
       }
       assert.equal(most, 1, `shots in flight after tap ${tap} of Space`);
     }
+    await page.evaluate(() => { window.morbleckTest.clockRate = 1; });
 
     await tapInOneTask(page, 'KeyP', 'p', 80);
     assert.ok(await waitFor(async () => pauseShown(await picture()), kKeyTimeoutMs),
