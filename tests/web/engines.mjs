@@ -128,12 +128,12 @@ function keysym(key) {
   throw new Error(`no X key name for the key "${key}"`);
 }
 
-// Runs xdotool on `display`; resolves to what it printed.
 // xdotool's numbers for the mouse buttons.
 const kXButtons = { left: 1, middle: 2, right: 3 };
 // Where in a page's window the pointer goes to find where the viewport lies: well inside it.
 const kPointerProbe = [190, 200];
 
+// Runs xdotool on `display`; resolves to what it printed.
 function xdotool(display, args) {
   return new Promise((resolve, reject) => {
     execFile('xdotool', args, { env: { ...process.env, DISPLAY: display } },
@@ -459,10 +459,6 @@ class WebKitPage {
       await xdotool(display, ['windowfocus', '--sync', this.xWindow]);
     }
     await xdotool(display, [type, keysym(key)]);
-  }
-
-  actions(actions) {
-    return this.command('POST', 'actions', { actions });
   }
 
   on(type, listener) {
