@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // The page plays this bus again, in JavaScript, where the browser's own compressor cannot stand
-// for it (masterBusProcessor in web/shell.html): a change here goes there too, and
+// for it (masterBusProcessor in web/page/bus-worklet.mjs): a change here goes there too, and
 // web_master_bus compares the two sample for sample.
 //
 // Keeps its whole state in the object, allocates nothing and takes no lock, so that it can run
