@@ -26,13 +26,27 @@ target_include_directories(morbleck_core PUBLIC src)
 
 include(${WEB_DIR}/MasterBus.cmake)
 
+# The master bus for the page's audio worklet: the desktop's own BusCompressor, PeakLimiter and
+# MasterBus, compiled on their own into a WebAssembly module with no imports and a small memory
+# of its own (one bus to an instance; the stack is a few frames deep). Beside the page's build,
+# not in it: the page carries its bytes (below).
+add_executable(master_bus_worklet ${WEB_DIR}/MasterBusWorklet.cpp src/audio/MasterBus.cpp
+  src/audio/BusCompressor.cpp src/audio/PeakLimiter.cpp)
+target_include_directories(master_bus_worklet PRIVATE src)
+set_target_properties(master_bus_worklet PROPERTIES SUFFIX ".wasm"
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/page)
+target_link_options(master_bus_worklet PRIVATE -g0 -sSTANDALONE_WASM --no-entry
+  -sTOTAL_STACK=16384 -sINITIAL_MEMORY=131072)
+
 # The page that emcc takes as its shell: shell.html with its style sheet and its script's modules
-# (page/) written into it, so that the page stays one file.
+# (page/) written into it, and the bus's WebAssembly in base64 in its script, so that the page
+# stays one file.
 file(GLOB WEB_PAGE_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/page/*.mjs ${WEB_DIR}/page/*.css)
 set(WEB_SHELL ${CMAKE_CURRENT_BINARY_DIR}/page/shell.html)
 add_custom_command(OUTPUT ${WEB_SHELL}
   COMMAND ${NODE} ${WEB_DIR}/bundle-page.mjs ${WEB_DIR}/shell.html ${WEB_SHELL}
-  DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/bundle-page.mjs ${WEB_PAGE_SOURCES}
+    @MASTER_BUS_WASM@=$<TARGET_FILE:master_bus_worklet>
+  DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/bundle-page.mjs ${WEB_PAGE_SOURCES} master_bus_worklet
   VERBATIM)
 add_custom_target(morbleck_shell DEPENDS ${WEB_SHELL})
 
