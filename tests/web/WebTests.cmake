@@ -26,10 +26,11 @@
 #                      the release's zip test)
 #   web_start_time     one run of the start-time benchmark against a bare SDL program
 #                      (start-time.mjs, bench/web): figures only
-#   web_master_bus     the page's master bus renders a list of sound starts offline as loud as
-#                      the desktop's bus does, its worklet bus with the desktop's samples, and
-#                      the game's context uses the bus the page chose (bus.test.mjs, against
-#                      bus_render)
+#   web_master_bus     the page's master bus, the desktop's compiled to WebAssembly in a worklet,
+#                      renders a list of sound starts offline with the desktop's samples and as
+#                      loud, the stand-in nodes nearly as loud; the game's context uses it, and
+#                      a key pressed while its worklet loads starts no sound before it is wired
+#                      (bus.test.mjs, against bus_render)
 #   web_master_bus_settings  the desktop's bus settings read for the page: every form of a number
 #                      we would write, and a configure that stops at a setting it cannot read
 #                      (master-bus/check.cmake on the headers beside it)
