@@ -15,13 +15,43 @@ find_program(TERSER terser)
 if(NOT TERSER)
   message(FATAL_ERROR "The browser build needs terser: apt-get install terser")
 endif()
+# Node, which terser runs on, also makes the page's modules one script (bundle-page.mjs).
+find_program(NODE node)
+if(NOT NODE)
+  message(FATAL_ERROR "The browser build needs Node: apt-get install nodejs")
+endif()
 
 add_library(morbleck_core STATIC ${APP_SOURCES} ${GFX_SOURCES} ${AUDIO_SOURCES} ${GAME_SOURCES})
 target_include_directories(morbleck_core PUBLIC src)
 
 include(${WEB_DIR}/MasterBus.cmake)
 
+# The master bus for the page's audio worklet: the desktop's own BusCompressor, PeakLimiter and
+# MasterBus, compiled on their own into a WebAssembly module with no imports and a small memory
+# of its own (one bus to an instance; the stack is a few frames deep). Beside the page's build,
+# not in it: the page carries its bytes (below).
+add_executable(master_bus_worklet ${WEB_DIR}/MasterBusWorklet.cpp src/audio/MasterBus.cpp
+  src/audio/BusCompressor.cpp src/audio/PeakLimiter.cpp)
+target_include_directories(master_bus_worklet PRIVATE src)
+set_target_properties(master_bus_worklet PROPERTIES SUFFIX ".wasm"
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/page)
+target_link_options(master_bus_worklet PRIVATE -g0 -sSTANDALONE_WASM --no-entry
+  -sTOTAL_STACK=16384 -sINITIAL_MEMORY=131072)
+
+# The page that emcc takes as its shell: shell.html with its style sheet and its script's modules
+# (page/) written into it, and the bus's WebAssembly in base64 in its script, so that the page
+# stays one file.
+file(GLOB WEB_PAGE_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/page/*.mjs ${WEB_DIR}/page/*.css)
+set(WEB_SHELL ${CMAKE_CURRENT_BINARY_DIR}/page/shell.html)
+add_custom_command(OUTPUT ${WEB_SHELL}
+  COMMAND ${NODE} ${WEB_DIR}/bundle-page.mjs ${WEB_DIR}/shell.html ${WEB_SHELL}
+    @MASTER_BUS_WASM@=$<TARGET_FILE:master_bus_worklet>
+  DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/bundle-page.mjs ${WEB_PAGE_SOURCES} master_bus_worklet
+  VERBATIM)
+add_custom_target(morbleck_shell DEPENDS ${WEB_SHELL})
+
 add_executable(morbleck src/app/main.cpp)
+add_dependencies(morbleck morbleck_shell)
 target_link_libraries(morbleck PRIVATE morbleck_core)
 set_target_properties(morbleck PROPERTIES SUFFIX ".html")
 # File by file in sorted order: a whole folder would be packed in the order the file system
@@ -59,12 +89,12 @@ target_link_options(morbleck PRIVATE
   # The plugins decode the PNG images in advance, as IMG_Load needs them.
   ${WEB_PRELOAD_FILES}
   --use-preload-plugins
-  "SHELL:--shell-file \"${WEB_DIR}/shell.html\""
+  "SHELL:--shell-file \"${WEB_SHELL}\""
   # Module.masterBus: the master bus's settings for the page's sound (MasterBus.cmake).
   "SHELL:--pre-js \"${MASTER_BUS_SCRIPT}\""
 )
 # Relink when the page or the data change; the compiler does not track them.
-set_property(TARGET morbleck APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DATA_FILES}
+set_property(TARGET morbleck APPEND PROPERTY LINK_DEPENDS ${WEB_SHELL} ${WEB_DATA_FILES}
   ${MASTER_BUS_SCRIPT})
 # The files for installing and offline play are written after the link (OfflinePage.cmake).
 file(GLOB WEB_ICON_FILES CONFIGURE_DEPENDS ${WEB_DIR}/icons/*.png)

@@ -1,4 +1,4 @@
-// Converting the mixer's 16-bit frames for the compressor and the limiter, and back.
+// Converting the mixer's frames for the compressor and the limiter, and back.
 #include "audio/MasterBus.h"
 
 #include <algorithm>
@@ -19,22 +19,40 @@ void MasterBus::process(int16_t* samples, int frames)
     for (int i = 0; i < frames; ++i) {
         int16_t* frame = samples + i * kChannels;
         float in[kChannels];
-        float peak = 0;
         for (int c = 0; c < kChannels; ++c) {
             in[c] = float(frame[c]) / kFullScale;
-            peak = std::max(peak, std::fabs(in[c]));
-        }
-        compressorGain = compressor.gainFor(peak);
-        for (float& sample : in) {
-            sample *= compressorGain;
         }
         float out[kChannels];
-        limiter.run(in, out);
+        run(in, out);
         for (int c = 0; c < kChannels; ++c) {
             const float scaled = std::clamp(out[c] * kFullScale, -kLargestSample, kLargestSample);
             frame[c] = int16_t(std::lround(scaled));
         }
     }
+}
+
+void MasterBus::process(float* samples, int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        float* frame = samples + i * kChannels;
+        float out[kChannels];
+        run(frame, out);
+        std::copy(out, out + kChannels, frame);
+    }
+}
+
+void MasterBus::run(const float in[kChannels], float out[kChannels])
+{
+    float peak = 0;
+    for (int c = 0; c < kChannels; ++c) {
+        peak = std::max(peak, std::fabs(in[c]));
+    }
+    compressorGain = compressor.gainFor(peak);
+    float gained[kChannels];
+    for (int c = 0; c < kChannels; ++c) {
+        gained[c] = in[c] * compressorGain;
+    }
+    limiter.run(gained, out);
 }
 
 float MasterBus::gain() const

@@ -7,9 +7,8 @@
 
 #include <cstdint>
 
-// The page plays this bus again, in JavaScript, where the browser's own compressor cannot stand
-// for it (masterBusProcessor in web/shell.html): a change here goes there too, and
-// web_master_bus compares the two sample for sample.
+// The page runs this same code, compiled to WebAssembly, in its audio worklet
+// (web/MasterBusWorklet.cpp), on the browser's float frames.
 //
 // Keeps its whole state in the object, allocates nothing and takes no lock, so that it can run
 // in the audio callback; its state carries over from one buffer to the next, through a pause.
@@ -21,12 +20,17 @@ public:
 
     // Interleaved signed 16-bit stereo frames, changed in place.
     void process(int16_t* samples, int frames);
+    // Interleaved float stereo frames, full scale 1, changed in place: the page's mix.
+    void process(float* samples, int frames);
     // The compressor's gain for the latest frame in times the limiter's for the latest frame out:
     // the two frames are the limiter's short look-ahead apart, which a measure over whole
     // sounds does not see.
     float gain() const;
 
 private:
+    // One frame in at full scale 1, and the frame that leaves the limiter out.
+    void run(const float in[kChannels], float out[kChannels]);
+
     BusCompressor compressor;
     PeakLimiter limiter;
     float compressorGain = 1;

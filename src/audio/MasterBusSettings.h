@@ -1,4 +1,5 @@
-// The master bus's settings, shared by the desktop's bus and the browser page's Web Audio graph.
+// The master bus's settings: the desktop's bus, the page's (the same code in WebAssembly), and the
+// Web Audio nodes that stand in for it where the page has no audio worklet. For those,
 // web/MasterBus.cmake reads each `const double kBus... = number;` below into the page's script,
 // and stops the configure at any statement here that is not one.
 #pragma once

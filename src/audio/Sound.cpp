@@ -53,7 +53,7 @@ void openAudioOnce()
         audioState = 1;
 #ifndef __EMSCRIPTEN__
         // Emscripten's mixer has no post-mix hook; the page puts the bus in its Web Audio graph
-        // instead (web/shell.html).
+        // instead (web/page/audio.mjs).
         installMasterBus();
 #endif
     } else {

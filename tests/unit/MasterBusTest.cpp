@@ -1,6 +1,7 @@
-// The master bus alone: its gain curve on steady tones, its ceiling on the worst signals, its
-// silence, its compressor letting go in full over a long silence, and how steady it keeps the
-// march steps while a fight goes on around them.
+// The master bus alone: its gain curve on steady tones, its ceiling on the worst signals, the
+// page's float mix against the desktop's 16-bit one, its silence, its compressor letting go in
+// full over a long silence, and how steady it keeps the march steps while a fight goes on
+// around them.
 #include "audio/MasterBus.h"
 #include "audio/BusCompressor.h"
 #include "audio/MasterBusSettings.h"
@@ -134,6 +135,50 @@ TEST(MasterBusTest, FullScaleSquaresStayUnderTheCeiling)
                     measured.truePeakDbtp);
         EXPECT_LE(measured.truePeakDbtp, -1.0) << hz << " Hz";
     }
+}
+
+// The page's float mix, in Web Audio's blocks of 128 frames, through the same bus as the
+// desktop's 16-bit one: the same samples but for the 16-bit rounding, on a left and a right
+// channel that differ (a loud square, then silence, then a quiet sine against a louder one).
+TEST(MasterBusTest, AFloatMixGetsTheSameBusAsA16BitOne)
+{
+    std::vector<double> left = square(-2, 220, 0.5);
+    std::vector<double> right = sine(-9, 330, 0.5);
+    left.resize(size_t(1.5 * kRate), 0.0);
+    right.resize(left.size(), 0.0);
+    const std::vector<double> quiet = sine(-30, 550, 1), louder = sine(-12, 110, 1);
+    left.insert(left.end(), quiet.begin(), quiet.end());
+    right.insert(right.end(), louder.begin(), louder.end());
+
+    Samples mix(left.size() * 2);
+    for (size_t i = 0; i < left.size(); ++i) {
+        mix[2 * i] = int16_t(std::lround(left[i] * 32767));
+        mix[2 * i + 1] = int16_t(std::lround(right[i] * 32767));
+    }
+    std::vector<float> floats(mix.begin(), mix.end());
+    for (float& sample : floats) {
+        sample /= 32768;
+    }
+
+    MasterBus desktop(kRate);
+    runBus(desktop, mix);
+    MasterBus page(kRate);
+    const int kBlockFrames = 128;
+    const int frames = int(floats.size() / 2);
+    for (int at = 0; at < frames; at += kBlockFrames) {
+        page.process(floats.data() + at * 2, std::min(kBlockFrames, frames - at));
+    }
+    double apart = 0;
+    size_t worst = 0;
+    for (size_t i = 0; i < mix.size(); ++i) {
+        const double difference = std::fabs(double(floats[i]) * 32768 - mix[i]);
+        if (difference > apart) {
+            apart = difference;
+            worst = i;
+        }
+    }
+    // Half a step of rounding, and a little for the float sums either side of it.
+    EXPECT_LE(apart, 0.501) << "at frame " << worst / 2 << ", channel " << worst % 2;
 }
 
 // Silence stays silence, also on a bus that has just been busy (as when the game pauses in a

@@ -26,15 +26,18 @@
 #                      the release's zip test)
 #   web_start_time     one run of the start-time benchmark against a bare SDL program
 #                      (start-time.mjs, bench/web): figures only
-#   web_master_bus     the page's master bus renders a list of sound starts offline as loud as
-#                      the desktop's bus does, its worklet bus with the desktop's samples, and
-#                      the game's context uses the bus the page chose (bus.test.mjs, against
-#                      bus_render)
+#   web_master_bus     the page's master bus, the desktop's compiled to WebAssembly in a worklet,
+#                      renders a list of sound starts offline with the desktop's samples and as
+#                      loud, the stand-in nodes nearly as loud; the game's context uses it, and
+#                      a key pressed while its worklet loads starts no sound before it is wired
+#                      (bus.test.mjs, against bus_render)
 #   web_master_bus_settings  the desktop's bus settings read for the page: every form of a number
 #                      we would write, and a configure that stops at a setting it cannot read
 #                      (master-bus/check.cmake on the headers beside it)
 #   web_no_webgl_chromium  a browser without WebGL: the page says so and what to try
 #                      (no-webgl.test.mjs)
+#   web_page_modules   the page's parts that need no browser, in Node: the canvas's scale, the
+#                      touches that hold a key, the bundler of its modules (page-modules.test.mjs)
 #
 # Firefox and WebKitGTK (engines.mjs) run the same files: web_page_firefox, web_pause_webkit,
 # web_rates_firefox, web_tap_webkit and so on, and web_master_bus_firefox, web_master_bus_webkit.
@@ -130,6 +133,12 @@ foreach(engine firefox webkit)
     MORBLECK_BUS_RENDER=$<TARGET_FILE:bus_render>
     MORBLECK_SOURCE_DIR=${PROJECT_SOURCE_DIR})
 endforeach()
+
+# Needs neither the page nor a browser: the page's modules in Node.
+add_test(NAME web_page_modules
+  COMMAND node --test --test-reporter=spec ${WEB_TEST_DIR}/page-modules.test.mjs
+  WORKING_DIRECTORY ${WEB_TEST_DIR})
+set_tests_properties(web_page_modules PROPERTIES LABELS web TIMEOUT 60)
 
 # Needs neither the page nor a browser: MasterBus.cmake on its own, on small headers.
 add_test(NAME web_master_bus_settings

@@ -1,7 +1,8 @@
-// The page's master bus in each engine: the game's sounds go through the bus that the page chose
-// for the engine, and a fixed list of sound starts rendered offline through it is as loud as the
-// desktop's bus makes the same list (within 1 LU, EBU R128 with ffmpeg's ebur128). The page's
-// port of the desktop's bus to an audio worklet gives the desktop's samples in every engine.
+// The page's master bus in each engine: the desktop's own bus, compiled to WebAssembly and run in
+// an audio worklet, gives the desktop's samples, and a fixed list of sound starts rendered offline
+// through it is as loud as the desktop's bus makes the same list (EBU R128 with ffmpeg's ebur128).
+// The game's sounds go through it, and none starts before it is wired. Where no worklet can run,
+// Web Audio's nodes stand in for it, and the page says so.
 //
 // Environment (set by CTest, see WebTests.cmake): MORBLECK_WEB_PAGE_DIR as for page.test.mjs;
 // MORBLECK_BUS_RENDER, the bus_render tool; MORBLECK_SOURCE_DIR, the tree with data/snd and the
@@ -14,7 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { holdKeyUntil, openGame, requiredDirectory, serveToBrowser, waitFor } from './browser.mjs';
-import { engine } from './engines.mjs';
+import { engine, skipReason } from './engines.mjs';
 
 const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
 const sourceDir = requiredDirectory('MORBLECK_SOURCE_DIR');
@@ -24,7 +25,10 @@ const soundDir = path.join(sourceDir, 'data/snd');
 const kRate = 44100;
 // As bus_render: time after the last start for every sound to end.
 const kTailSeconds = 2;
-const kMostApartLu = 1;
+// The desktop's own bus in the page: as loud as the desktop's but for the page's float mix.
+const kMostApartLu = 0.3;
+// Web Audio's nodes, which stand for the bus where no worklet runs: their timing differs.
+const kNodesMostApartLu = 1;
 // The worklet's samples against the desktop's 16-bit ones: the desktop's rounding to 16 bits is
 // half a step; its float sums against the page's doubles a little more.
 const kMostApartSample = 1 / 32768;
@@ -128,20 +132,35 @@ async function inScratch(body) {
   }
 }
 
-test('the page\'s master bus is as loud as the desktop\'s on the same sound starts', async () => {
+// The bus in the page against the desktop's, in loudness: the one the page chose (`kind`
+// undefined) or the one `kind` names, within `mostApartLu`.
+async function compareLoudness(kind, mostApartLu) {
   await inScratch(async (scratch) => {
-    const { desktopRaw, pageRaw, kind } = await renderBoth(scratch);
-    const desktop = summary(desktopRaw, 's16le');
-    const web = summary(pageRaw, 'f32le');
+    const rendered = await renderBoth(scratch, kind);
+    const desktop = summary(rendered.desktopRaw, 's16le');
+    const web = summary(rendered.pageRaw, 'f32le');
     console.log(`desktop bus: ${desktop.integrated} LUFS, true peak ${desktop.truePeak} dBTP; ` +
-                `page's bus (${kind}): ${web.integrated} LUFS, true peak ${web.truePeak} dBTP`);
-    assert.ok(Math.abs(desktop.integrated - web.integrated) <= kMostApartLu,
+                `page's bus (${rendered.kind}): ${web.integrated} LUFS, ` +
+                `true peak ${web.truePeak} dBTP`);
+    assert.equal(rendered.kind, kind || 'worklet');
+    assert.ok(Math.abs(desktop.integrated - web.integrated) <= mostApartLu,
               `${web.integrated} LUFS in the page, ${desktop.integrated} LUFS on the desktop`);
   });
+}
+
+test('the page\'s master bus is as loud as the desktop\'s on the same sound starts', async () => {
+  await compareLoudness(undefined, kMostApartLu);
 });
 
-// The bus that the page gives a browser whose compressor node stands still between sounds,
-// made to play here in every engine.
+// Firefox's compressor node stands still while no sound plays into it, so its gain does not come
+// back in the silences between sounds: through the nodes the list reads about 3 LU quieter there.
+test('where no worklet runs, the nodes are about as loud as the desktop\'s bus', {
+  skip: skipReason({ firefox: 'its compressor node\'s gain stands still between sounds, ' +
+                              'and the list reads 3 LU down through it' }),
+}, async () => {
+  await compareLoudness('nodes', kNodesMostApartLu);
+});
+
 test('the page\'s worklet bus gives the desktop bus\'s samples', async () => {
   await inScratch(async (scratch) => {
     const { desktopRaw, pageRaw, kind } = await renderBoth(scratch, 'worklet');
@@ -169,23 +188,32 @@ test('the page\'s worklet bus gives the desktop bus\'s samples', async () => {
 });
 
 // A page whose worklet cannot load (a host's content security policy that allows no blob:
-// script, say) plays through the nodes, not into a bus never wired.
+// script, say) plays through the nodes, not into a bus never wired, and says so on its console.
 test('the page\'s bus falls back to its nodes when the worklet cannot load', async () => {
   const problems = [];
   const page = await openGame(served.browser, served.pageUrl, problems);
   const played = await page.evaluate(async () => {
+    const said = [];
+    const warn = console.warn;
+    console.warn = (...args) => {
+      said.push(args.join(' '));
+      warn.apply(console, args);
+    };
     const context = new OfflineAudioContext(2, 4410, 44100);
     context.audioWorklet.addModule = () => Promise.reject(new Error('refused by the test'));
     const bus = window.connectMasterBus(context, window.Module.masterBus, 'worklet');
     const kind = await bus.busWired;
+    console.warn = warn;
     const source = context.createConstantSource();
     source.connect(bus);
     source.start();
     const rendered = await context.startRendering();
-    return { kind, peak: Math.max(...rendered.getChannelData(0).map(Math.abs)) };
+    return { kind, said, peak: Math.max(...rendered.getChannelData(0).map(Math.abs)) };
   });
   assert.equal(played.kind, 'nodes');
   assert.ok(played.peak > 0.1, `the nodes played at most ${played.peak}`);
+  assert.equal(played.said.length, 1, `the page said: ${JSON.stringify(played.said)}`);
+  assert.match(played.said[0], /worklet did not load \(.*refused by the test\).*nodes/);
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -206,11 +234,106 @@ test('the game\'s sounds go through the master bus the page chose', async () => 
       (context) => context.destination instanceof GainNode && context.destination.busWired)),
   }));
   console.log(`${engine}: the page chose the ${routed.chosen} bus`);
+  // Every engine here has audio worklets, and the page on 127.0.0.1 is a secure context.
+  assert.equal(routed.chosen, 'worklet');
   assert.deepEqual(routed.buses, [routed.chosen]);
   // A context that waited for its bus to be wired runs once it is.
   const running = await waitFor(() => page.evaluate(
     () => window.morbleckTest.contexts.every((context) => context.state === 'running')), 3000);
   assert.ok(running, 'the game\'s audio context does not run');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// In the page before its own script: each audio worklet's module waits to load until the test lets
+// it (window.morbleckTest.worklets), and the real resume of an audio context, each sound's
+// start and each change of a context's state are recorded with whether its bus was wired then.
+function holdWorkletLoads() {
+  const held = [];
+  const addModule = AudioWorklet.prototype.addModule;
+  AudioWorklet.prototype.addModule = function (...args) {
+    return new Promise((resolve) => held.push(resolve)).then(() => addModule.apply(this, args));
+  };
+  const record = window.morbleckTest.audioRecord = [];
+  const note = (context, what) => record.push({
+    what, state: context.state, time: context.currentTime,
+    wired: Boolean(context.destination.busKind),
+  });
+  window.morbleckTest.worklets = {
+    waiting: () => held.length,
+    release: () => held.splice(0).forEach((resolve) => resolve()),
+  };
+  const resume = AudioContext.prototype.resume;
+  AudioContext.prototype.resume = function (...args) {
+    note(this, 'resume');
+    return resume.apply(this, args);
+  };
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    note(this.context, 'sound');
+    return start.apply(this, args);
+  };
+  const Counted = window.AudioContext;
+  window.AudioContext = class extends Counted {
+    constructor(...args) {
+      super(...args);
+      this.addEventListener('statechange', () => note(this, 'state'));
+    }
+  };
+  // A key's keydown, or a click's mousedown, has been handled everywhere once its keyup or
+  // click comes.
+  window.morbleckTest.inputsDone = 0;
+  for (const type of ['keyup', 'click']) {
+    document.addEventListener(type, () => { window.morbleckTest.inputsDone += 1; }, true);
+  }
+}
+
+// Emscripten's mixer resumes a suspended context on the next keydown, mousedown or touchstart.
+// The game's context waits, suspended, while its bus's worklet loads; a key pressed then must
+// not start its sounds early, past the bus or into nothing.
+test('no sound starts before the bus is wired, whatever keys come while the worklet loads',
+     async () => {
+  const problems = [];
+  const page = await openGame(served.browser, served.pageUrl, problems,
+                              (opened) => opened.evaluateOnNewDocument(holdWorkletLoads));
+  await page.focus('#canvas');
+  // Space starts a game, whose first sounds start into the context that waits for its bus.
+  const context = () => page.evaluate(() => ({
+    state: window.morbleckTest.contexts[0].state,
+    time: window.morbleckTest.contexts[0].currentTime,
+    busKind: window.morbleckTest.contexts[0].destination.busKind,
+    record: window.morbleckTest.audioRecord,
+  }));
+  const waiting = await holdKeyUntil(page, 'Space', () => page.evaluate(
+    () => window.morbleckTest.worklets.waiting() > 0 &&
+          window.morbleckTest.audioRecord.some((entry) => entry.what === 'sound') &&
+          window.morbleckTest.contexts[0].state === 'suspended'), 10000);
+  assert.ok(waiting, `no game with sound while the worklet loads: ${problems.join('; ')}`);
+  const held = await context();
+
+  // A key, and a click on the game, while it loads.
+  const inputsDone = await page.evaluate(() => window.morbleckTest.inputsDone);
+  await page.keyboard.press('ArrowLeft');
+  await page.mouse.click(320, 240);
+  assert.ok(await waitFor(() => page.evaluate((n) => window.morbleckTest.inputsDone >= n + 2,
+                                              inputsDone), 5000),
+            'the key and the click never came');
+  const pressed = await context();
+  const early = pressed.record.filter((entry) => entry.what === 'resume' && !entry.wired);
+  assert.deepEqual(early, [], 'the context was resumed before its bus was wired');
+  assert.equal(pressed.state, 'suspended');
+  assert.equal(pressed.time, held.time, 'the context played on with no bus');
+
+  // Once the bus is wired, the context runs: the held sounds play, through it.
+  await page.evaluate(() => window.morbleckTest.worklets.release());
+  const running = await waitFor(async () => (await context()).state === 'running', 10000);
+  assert.ok(running, 'the context did not run once its bus was wired');
+  const wired = await context();
+  assert.equal(wired.busKind, 'worklet');
+  const firstSound = wired.record.findIndex((entry) => entry.what === 'sound');
+  const unwired = wired.record.slice(firstSound).filter(
+    (entry) => entry.what === 'state' && entry.state === 'running' && !entry.wired);
+  assert.deepEqual(unwired, [], 'the context ran with a sound started before its bus was wired');
   assert.deepEqual(problems, []);
   await page.close();
 });
