@@ -31,7 +31,7 @@ const Uint32 kStallMs = 1000;
 App::App()
     : window(kWindowWidth, kWindowHeight, kCaption), scenes(), input(),
       renderQueue(kRenderQueueCapacity), running(true), lastTicks(0), elapsed(0), sceneElapsed(0),
-      startingFocus(), rules(startingFocus.focusedAtStart()), gamepad()
+      sceneCameOn(false), startingFocus(), rules(startingFocus.focusedAtStart()), gamepad()
 {
 #ifdef __EMSCRIPTEN__
     // The browser's SDL has only the later name; its table is indexed by key code all the same.
@@ -64,11 +64,14 @@ bool App::step()
         scenes.focusLost();
     }
     elapsed = paceFrame(lastTicks, window.swapControl);
-    // Time that went into our own mode change and the first pictures after it, or into building
-    // the scene that comes on now, is no stall: the player asked for it and is watching.
-    if (elapsed > kStallMs && !rules.changing(SDL_GetTicks()) && scenes.pendingPushes.empty()) {
+    // Time that went into our own mode change and the first pictures after it, into building the
+    // scene that comes on now, or into the first drawing of the one that came on in the latest
+    // frame (its textures load then), is no stall: the player asked for it and is watching.
+    const bool sceneComesOn = !scenes.pendingPushes.empty();
+    if (elapsed > kStallMs && !rules.changing(SDL_GetTicks()) && !sceneComesOn && !sceneCameOn) {
         scenes.focusLost();
     }
+    sceneCameOn = sceneComesOn;
     sceneElapsed = std::min(elapsed, kLongestSceneFrameMs);
     rules.lay(input.keys);
     scenes.update(input, sceneElapsed);

@@ -33,6 +33,8 @@ public:
     Uint32 elapsed;
     // The milliseconds the scenes were handed for it: elapsed, but at most 250.
     Uint32 sceneElapsed;
+    // The latest frame put a new scene on top and drew it for the first time.
+    bool sceneCameOn;
     StartingFocus startingFocus;
     // What the keyboard and the pads hold, laid over SDL's key table while the scenes update.
     PressRules rules;

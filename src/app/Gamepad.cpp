@@ -123,16 +123,17 @@ void Gamepad::dropVanished(PressRules& rules)
         }
     }
 #else
-    // Classic SDL 1.2 sends nothing for an unplugged pad, whose state stays as it was, and its
-    // list of pads is made once. Asked for a pad's name, it reads it from the device, which is
-    // gone then. sdl12-compat lets go of an unplugged pad's buttons itself.
+    // Classic SDL 1.2 sends nothing for a pad whose device goes, whose state stays as it was, and
+    // its list of pads is made once. Asked for a pad's name, it opens the device to read it, and
+    // gets nothing while the device is gone: unplugged, or taken away by a login manager while
+    // another user has the seat. Such a pad lets go of what it held and is closed, and is opened
+    // again once its device can be. sdl12-compat lets go of an unplugged pad's buttons itself.
     for (size_t index = 0; index < pads.size(); ++index) {
         Pad& gone = pads[index];
-        if (gone.joystick != nullptr && SDL_JoystickName(int(index)) == nullptr) {
+        if (gone.joystick != nullptr && !reachable(int(index))) {
             rules.releaseDevice(int(index) + 1);
             SDL_JoystickClose(gone.joystick);
             gone.joystick = nullptr;
-            gone.failed = true;
         }
     }
 #endif
@@ -142,11 +143,21 @@ void Gamepad::takeUpNew(PressRules& rules)
 {
     const int present = SDL_NumJoysticks();
     for (int index = 0; index < present; ++index) {
-        const Pad& known = pad(index);
-        if (known.joystick == nullptr && !known.failed) {
+        if (pad(index).joystick == nullptr && reachable(index)) {
             open(index, rules);
         }
     }
+}
+
+bool Gamepad::reachable(int index) const
+{
+#ifdef __EMSCRIPTEN__
+    // The browser lists empty slots, which fill when a pad is first pressed.
+    (void)index;
+    return true;
+#else
+    return SDL_JoystickName(index) != nullptr;
+#endif
 }
 
 void Gamepad::open(int index, PressRules& rules)
@@ -155,8 +166,7 @@ void Gamepad::open(int index, PressRules& rules)
     opened.joystick = SDL_JoystickOpen(index);
     if (opened.joystick == nullptr) {
 #ifndef __EMSCRIPTEN__
-        // The browser lists empty slots, which fill when a pad is first pressed.
-        opened.failed = true;
+        // Tried again in the next frame; said once.
         report(SDL_GetError());
 #endif
         return;
@@ -187,7 +197,7 @@ void Gamepad::takeUpHeld(int index, PressRules& rules)
 Gamepad::Pad& Gamepad::pad(int index)
 {
     while (int(pads.size()) <= index) {
-        pads.push_back(Pad{nullptr, numberingFor(nullptr), false});
+        pads.push_back(Pad{nullptr, numberingFor(nullptr)});
     }
     return pads[size_t(index)];
 }

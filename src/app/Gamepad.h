@@ -21,20 +21,21 @@ public:
 
     // Once a frame, before the events are drained; the first opens the pads. A pad that is gone
     // lets go of what it held and is closed; in the browser, so that the pads after it go on
-    // working.
+    // working. A closed pad whose device can be opened again is opened again.
     void poll(PressRules& rules);
     void handleEvent(const SDL_Event& event, PressRules& rules);
 
 private:
     struct Pad {
+        // Null while the pad is closed: not opened yet, or its device is gone.
         SDL_Joystick* joystick;
         const GamepadNumbering* numbering;
-        // Set when opening failed, or the pad is gone, and it is not to be tried again.
-        bool failed;
     };
 
     void takeUpNew(PressRules& rules);
     void dropVanished(PressRules& rules);
+    // Whether the pad's device can be opened now.
+    bool reachable(int index) const;
     void open(int index, PressRules& rules);
     void takeUpHeld(int index, PressRules& rules);
     Pad& pad(int index);

@@ -74,7 +74,8 @@ Alien::Alien()
       marchDirection(1), sequencePos(0), patternSequence(new int32_t[kSequenceLength]),
       move1Sound(nullptr), move2Sound(nullptr), bangSound(nullptr), hit1Sound(nullptr),
       hit2Sound(nullptr), growSound(nullptr), shoot2Sound(nullptr), l1Sound(nullptr),
-      l2Sound(nullptr), frameToggle(true), shield(nullptr), beamsVyPerMs(0.0f), beamsMovedMs(0)
+      l2Sound(nullptr), frameToggle(true), shield(nullptr), beamsVyPerMs(0.0f), beamsMovedMs(0),
+      beamsTravelMs(0)
 {
     for (int i = 0; i < kSequenceLength; ++i) {
         patternSequence[i] = kPatternSequence[i];
@@ -217,34 +218,71 @@ bool Alien::hitByShot(const Sprite& shot, int& kind)
 
 bool Alien::hitPlayer(const Sprite& cannon, int& damage)
 {
+    Uint32 backMs = 0;
+    return hitPlayer(cannon, damage, kWholeFrame, backMs);
+}
+
+bool Alien::hitPlayer(const Sprite& cannon, int& damage, FramePart part, Uint32& backMs)
+{
+    // The earliest hit; of hits at one moment, the first bomb in list order, then the first
+    // segment.
+    auto bombHit = bombs.end();
+    auto segmentHit = beams.end();
     for (auto it = bombs.begin(); it != bombs.end(); ++it) {
         Projectile& bomb = **it;
-        if (bomb.metAlongLastMove([&] { return overlaps(cannon, bomb); })) {
-            damage = kBombDamage;
-            delete *it;
-            bombs.erase(it);
-            return true;
+        Uint32 back = 0;
+        const float x = bomb.x;
+        const float y = bomb.y;
+        if (bomb.metAlongLastMove(part,
+                                  [&](Uint32 at) {
+                                      back = at;
+                                      return overlaps(cannon, bomb);
+                                  }) &&
+            (bombHit == bombs.end() || back > backMs)) {
+            bombHit = it;
+            backMs = back;
         }
+        bomb.x = x;
+        bomb.y = y;
     }
     for (auto it = beams.begin(); it != beams.end(); ++it) {
         Sprite& segment = **it;
-        if (collides(*it) && metAlongPath(segment, 0.0f, beamsVyPerMs, beamsMovedMs,
-                                          [&] { return overlaps(cannon, segment); })) {
-            damage = kSweepDamage;
-            delete *it;
-            beams.erase(it);
-            return true;
+        Uint32 back = 0;
+        const float y = segment.y;
+        const bool found = bombHit != bombs.end() || segmentHit != beams.end();
+        if (collides(*it) &&
+            metAlongPath(segment, 0.0f, beamsVyPerMs, beamsMovedMs, beamsTravelMs, part,
+                         [&](Uint32 at) {
+                             back = at;
+                             return overlaps(cannon, segment);
+                         }) &&
+            (!found || back > backMs)) {
+            segmentHit = it;
+            backMs = back;
         }
+        segment.y = y;
+    }
+    if (segmentHit != beams.end()) {
+        damage = kSweepDamage;
+        delete *segmentHit;
+        beams.erase(segmentHit);
+        return true;
+    }
+    if (bombHit != bombs.end()) {
+        damage = kBombDamage;
+        delete *bombHit;
+        bombs.erase(bombHit);
+        return true;
     }
     return false;
 }
 
-bool Alien::hitBunker(Bunker& bunker, float& hitX, float& hitY)
+bool Alien::hitBunker(Bunker& bunker, float& hitX, float& hitY, FramePart part)
 {
     bool result = false;
     for (auto it = bombs.begin(); it != bombs.end();) {
         Projectile& bomb = **it;
-        if (bomb.metAlongLastMove([&] { return bunker.hit(bomb); })) {
+        if (bomb.metAlongLastMove(part, [&](Uint32) { return bunker.hit(bomb); })) {
             hit1Sound->play();
             hitX = (*it)->x;
             hitY = (*it)->y;
@@ -257,8 +295,8 @@ bool Alien::hitBunker(Bunker& bunker, float& hitX, float& hitY)
     }
     for (auto it = beams.begin(); it != beams.end();) {
         Sprite& segment = **it;
-        if (collides(*it) && metAlongPath(segment, 0.0f, beamsVyPerMs, beamsMovedMs,
-                                          [&] { return bunker.hit(segment); })) {
+        if (collides(*it) && metAlongPath(segment, 0.0f, beamsVyPerMs, beamsMovedMs, beamsTravelMs,
+                                          part, [&](Uint32) { return bunker.hit(segment); })) {
             hit1Sound->play();
             hitX = (*it)->x;
             hitY = (*it)->y;

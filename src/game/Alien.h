@@ -2,6 +2,7 @@
 // launches.
 #pragma once
 
+#include "game/AlongPath.h"
 #include "gfx/Quad.h"
 
 #include <SDL.h>
@@ -32,8 +33,12 @@ public:
     bool hitByShot(const Sprite& shot, int& kind);
     // Does a bomb or sweep segment hit the cannon? At most one is consumed per call.
     bool hitPlayer(const Sprite& cannon, int& damage);
-    // Which bombs and sweep segments hit the bunker; (hitX, hitY) is the last one's centre.
-    bool hitBunker(Bunker& bunker, float& hitX, float& hitY);
+    // The same, where the projectiles were in a part of the frame: the hit that came first there
+    // is taken, and backMs tells how long before the end of the frame it came.
+    bool hitPlayer(const Sprite& cannon, int& damage, FramePart part, Uint32& backMs);
+    // Which bombs and sweep segments hit the bunker, where they were in the part of the frame;
+    // (hitX, hitY) is the last one's centre.
+    bool hitBunker(Bunker& bunker, float& hitX, float& hitY, FramePart part = kWholeFrame);
     void nextPattern();
 
     // The pattern routines, one per attack pattern.
@@ -64,9 +69,11 @@ public:
     Sound* l2Sound;
     bool frameToggle;
     Sprite* shield;
-    // How the beams or the sweep line moved in the latest update: units per ms, for how many ms.
+    // How the beams or the sweep line moved in the latest update: units per ms, for how many ms,
+    // and the milliseconds of their descent so far.
     float beamsVyPerMs;
     Uint32 beamsMovedMs;
+    Uint32 beamsTravelMs;
 };
 
 // Puts the pattern counters back to their start-of-run values, as in a fresh run (used by tests).

@@ -2,6 +2,7 @@
 #include "game/Alien.h"
 
 #include "audio/Sound.h"
+#include "game/GameStep.h"
 #include "game/Projectile.h"
 #include "game/Satellite.h"
 
@@ -37,11 +38,9 @@ const int32_t kGrowSteps = 5;
 const float kShrink = 0.5f;
 const float kEnlarge = 2.0f;
 
-// The glides, the beams and the sweep line move one step per 16 ms, and each of their phases
-// begins on a given update of a game in 16 ms frames. They follow the pattern clock, a fraction
-// of a step in a shorter frame, so that any frame rate plays the same: update n of a 16 ms game
-// is the moment the clock reaches n x kStepMs.
-const int32_t kStepMs = 16;
+// The glides, the beams and the sweep line move one step per kStepMs, and each of their phases
+// begins on a given update of a game in frames of one step. They follow the pattern clock, a
+// fraction of a step in a shorter frame, so that any frame rate plays the same.
 
 // orbit
 const int32_t kOrbitShieldMs = 100;
@@ -100,7 +99,7 @@ const float kRainTop = -100.0f;
 const float kRainSpacingY = 20.0f;
 const float kRainVy = 4.0f;
 const int kRainLifeBase = 1000;
-const float kBeamSpeed = 0.5f; // px per ms: 8 per 16 ms
+const float kBeamSpeed = 8.0f / kStepMs; // px per ms
 const int kSweepRow = 1;
 const float kSweepHeight = 8.0f;
 const float kSweepStartY = 0.0f;
@@ -109,7 +108,7 @@ const float kShortSegmentWidth = 32.0f;
 const int kLongSegments = 5;
 const float kLongSegmentFirstX = 10.0f;
 const float kLongSegmentWidth = 38.0f;
-const float kSweepSpeed = 0.375f; // px per ms: 6 per 16 ms
+const float kSweepSpeed = 6.0f / kStepMs; // px per ms
 // Phases of sweepStep.
 const int32_t kRain = 0;
 const int32_t kBeamsFirst = 1;
@@ -150,6 +149,17 @@ int32_t motionMs(int32_t clock, int32_t fromMs, int32_t updates)
 float stepFraction(int32_t ms)
 {
     return float(ms) / float(kStepMs);
+}
+
+// Where the satellite of a slot stands on the ring when the pattern clock reads clockMs.
+struct RingPoint {
+    float x;
+    float y;
+};
+RingPoint ringPoint(int32_t slot, int32_t clockMs)
+{
+    const float a = float(clockMs) * kRingSpeed + float(slot) * float(kRingSpacing);
+    return {kOrbitCentreX + kRingRadius * std::sin(a), kOrbitCentreY + kRingRadius * std::cos(a)};
 }
 
 void deleteAll(std::list<Sprite*>& sprites)
@@ -282,7 +292,8 @@ void Alien::orbit(Uint32 elapsedMs, bool big)
             satellite->setFrame(kSatelliteColumn, kSatelliteRow);
             satellites.push_back(satellite);
         }
-        satelliteRollMs = 0;
+        // The ring has been up since the clock reached the launch, which the frame may have passed.
+        satelliteRollMs = patternClock - kLaunchMs;
         orbitStep = kCircling;
         return;
     }
@@ -295,19 +306,24 @@ void Alien::orbit(Uint32 elapsedMs, bool big)
             travelMs = 0;
             return;
         }
-        // Each satellite has its chance of a bomb once per 16 ms, however the time comes.
+        // Each satellite has its chance of a bomb once per step, however the time comes. A bomb
+        // leaves from where its satellite stood at that moment, and has fallen since.
         satelliteRollMs += int32_t(elapsedMs);
         const int32_t rolls = satelliteRollMs / kStepMs;
         satelliteRollMs %= kStepMs;
         for (Satellite* satellite : satellites) {
-            const float a =
-                float(patternClock) * kRingSpeed + float(satellite->slot) * float(kRingSpacing);
-            satellite->x = kOrbitCentreX + kRingRadius * std::sin(a);
-            satellite->y = kOrbitCentreY + kRingRadius * std::cos(a);
-            for (int32_t roll = 0; roll < rolls; ++roll) {
+            const RingPoint now = ringPoint(satellite->slot, patternClock);
+            satellite->x = now.x;
+            satellite->y = now.y;
+        }
+        for (int32_t roll = 0; roll < rolls; ++roll) {
+            const int32_t lateMs = satelliteRollMs + (rolls - 1 - roll) * kStepMs;
+            for (Satellite* satellite : satellites) {
                 if (std::rand() % kSatelliteBombChance == 0) {
-                    bombs.push_back(
-                        new Projectile(satellite->x, satellite->y, 0.0f, kBombVy, kBombLifeBase));
+                    const RingPoint from = ringPoint(satellite->slot, patternClock - lateMs);
+                    Projectile* bomb = new Projectile(from.x, from.y, 0.0f, kBombVy, kBombLifeBase);
+                    bomb->move(Uint32(lateMs));
+                    bombs.push_back(bomb);
                     shoot2Sound->play();
                 }
             }
@@ -354,12 +370,16 @@ void Alien::rainAndSweep(Uint32 elapsedMs)
             beams.push_back(beam);
         }
         l1Sound->play();
+        // The rain falls from the moment the clock reached it, which the frame may have passed.
+        const Uint32 lateMs = Uint32(patternClock - kRainMs);
         const int column = std::rand() % kRainColumnChoices;
         for (int i = 0; i < kRainBombs; ++i) {
             const float bombX = kRainSpacingX * float(i % kRainColumns) +
                                 kColumnSpacing * float(column) + kRainLeft;
             const float bombY = kRainTop - kRainSpacingY * float(i / kRainColumns);
-            bombs.push_back(new Projectile(bombX, bombY, 0.0f, kRainVy, kRainLifeBase));
+            Projectile* bomb = new Projectile(bombX, bombY, 0.0f, kRainVy, kRainLifeBase);
+            bomb->move(lateMs);
+            bombs.push_back(bomb);
         }
         return;
     }
@@ -422,6 +442,7 @@ int32_t Alien::lowerBeams(float speed, int32_t fromMs, int32_t firstStep, int32_
     }
     beamsVyPerMs = speed;
     beamsMovedMs = Uint32(done - travelMs);
+    beamsTravelMs = Uint32(done);
     travelMs = done;
     return firstStep + done / kStepMs;
 }

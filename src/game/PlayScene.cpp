@@ -7,6 +7,7 @@
 #include "game/Alien.h"
 #include "game/Bunker.h"
 #include "game/GameOverScene.h"
+#include "game/GameStep.h"
 #include "game/PauseScene.h"
 #include "game/Projectile.h"
 #include "game/Shatter.h"
@@ -108,21 +109,25 @@ const float kScoreGlyphSize = 8;
 
 const Uint32 kScoreRefreshMs = 100;
 const Uint32 kEndBurstMs = 200;
-// The alien leaves the screen 1 px per 16 ms.
-const float kEndDriftPerMs = 0.0625f;
-// The game's numbers were made for frames of 16 ms. A shot moves in pieces of at most this
-// length, so that it never passes between two looks at what it would have hit; the cannon takes
-// at most one hit and a bunker shows at most one burst of debris per slot of this length of
-// play, as they did per frame of 16 ms.
-const Uint32 kStepMs = 16;
+// The alien leaves the screen 1 px per step.
+const float kEndDriftPerMs = 1.0f / kStepMs;
 const float kLandingY = 220;
 const float kScreenHeight = 240;
+
+// A step of a frame, counted from the frame's start; the last may be shorter.
+FramePart stepOfFrame(Uint32 elapsedMs, Uint32 step)
+{
+    const Uint32 fromMs = step * kStepMs;
+    const Uint32 toMs = std::min(fromMs + kStepMs, elapsedMs);
+    // The frame's start itself was the previous frame's end.
+    return {elapsedMs > fromMs ? elapsedMs - fromMs - 1 : 0, elapsedMs - toMs};
+}
 
 } // namespace
 
 PlayScene::PlayScene(SceneStack& stack)
     : stack(stack), timer(0), score(0), phase(Playing), focusWasLost(false), playMs(0),
-      cannonHitsDue(0)
+      cannonFreeFromMs(0)
 {
     for (Uint32& slot : bunkerDebrisSlot) {
         slot = kNoSlot;
@@ -172,7 +177,7 @@ void PlayScene::update(InputState& input, Uint32 elapsedMs)
         return;
     }
     timer += elapsedMs;
-    countSlots(elapsedMs);
+    playMs += elapsedMs;
     // The alien leaves the screen after the game has ended.
     if (phase != Playing) {
         runEndSequence(elapsedMs);
@@ -194,9 +199,18 @@ void PlayScene::update(InputState& input, Uint32 elapsedMs)
         return;
     }
     fireAndMove(input, elapsedMs);
-    checkCannonHit();
-    resizeHealthBar();
-    checkBunkersBombed();
+    // What the alien's bombs and sweep line met, a step of the frame at a time from its start,
+    // as in frames of one step: the cannon first, then the bunkers.
+    const Uint32 steps = std::max<Uint32>(1, (elapsedMs + kStepMs - 1) / kStepMs);
+    for (Uint32 step = 0; step < steps; ++step) {
+        const FramePart part = stepOfFrame(elapsedMs, step);
+        checkCannonHit(part);
+        // Between the two, as the bar has always followed the shots of the frame.
+        if (step == 0) {
+            resizeHealthBar();
+        }
+        checkBunkersBombed(part);
+    }
     // A frame that meets both end conditions ends in Landed, after both die sounds.
     if (alien->hitPoints <= 1) {
         enterEndPhase(Defeated);
@@ -257,16 +271,8 @@ void PlayScene::runEndSequence(Uint32 elapsedMs)
     }
 }
 
-void PlayScene::countSlots(Uint32 elapsedMs)
-{
-    const Uint32 slotsBefore = playMs / kStepMs;
-    playMs += elapsedMs;
-    const Uint32 slotsBegun = playMs / kStepMs - slotsBefore;
-    // A frame may hand out the hits of the slots it began; one that began none keeps the hit
-    // still due from the slot it is in.
-    cannonHitsDue = std::min(cannonHitsDue + slotsBegun, std::max<Uint32>(slotsBegun, 1));
-}
-
+// The shot moves in pieces of at most one step, so that it never passes between two looks at
+// what it would have hit.
 bool PlayScene::resolveShot(Projectile& shot, Uint32 elapsedMs)
 {
     const Uint32 pieces = std::max<Uint32>(1, (elapsedMs + kStepMs - 1) / kStepMs);
@@ -338,11 +344,18 @@ void PlayScene::fireAndMove(InputState& input, Uint32 elapsedMs)
     }
 }
 
-void PlayScene::checkCannonHit()
+// The cannon takes at most one hit per step of play, as it took at most one per frame of one
+// step: after a hit, the next can come from the start of the following step.
+void PlayScene::checkCannonHit(FramePart part)
 {
     int damage = 0;
-    while (cannonHitsDue > 0 && alien->hitPlayer(*cannon, damage)) {
-        cannonHitsDue -= 1;
+    Uint32 backMs = 0;
+    while (playMs >= cannonFreeFromMs + part.lastBackMs) {
+        part.firstBackMs = std::min(part.firstBackMs, playMs - cannonFreeFromMs);
+        if (!alien->hitPlayer(*cannon, damage, part, backMs)) {
+            break;
+        }
+        cannonFreeFromMs = ((playMs - backMs) / kStepMs + 1) * kStepMs;
         score -= damage;
         ouchSound->play();
         startExplosion(kCannonHit, cannon->x, cannon->y);
@@ -359,15 +372,15 @@ void PlayScene::resizeHealthBar()
     }
 }
 
-void PlayScene::checkBunkersBombed()
+void PlayScene::checkBunkersBombed(FramePart part)
 {
-    // The alien reports one point per bunker, so one explosion per bunker and frame, and one
-    // per slot.
-    const Uint32 slot = playMs / kStepMs;
+    // The alien reports one point per bunker, so one explosion per bunker and part of the frame,
+    // and one per step of play.
+    const Uint32 slot = (playMs - part.lastBackMs) / kStepMs;
     for (int i = 0; i < kBunkerCount; ++i) {
         float hitX = 0;
         float hitY = 0;
-        if (alien->hitBunker(*bunkers[i], hitX, hitY) && slot != bunkerDebrisSlot[i]) {
+        if (alien->hitBunker(*bunkers[i], hitX, hitY, part) && slot != bunkerDebrisSlot[i]) {
             bunkerDebrisSlot[i] = slot;
             startExplosion(kBlockBombed, hitX, hitY);
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/Scene.h"
+#include "game/AlongPath.h"
 #include "game/PauseKeys.h"
 
 #include <SDL.h>
@@ -63,15 +64,15 @@ public:
     PlayPhase phase;
     PauseKeys pauseKeys;
     bool focusWasLost;
-    // Milliseconds of play; its slots of 16 ms bound the cannon's hits and the bunkers' debris.
+    // Milliseconds of play; its steps bound the cannon's hits and the bunkers' debris.
     Uint32 playMs;
-    Uint32 cannonHitsDue;
+    // The moment of play from which the cannon can take its next hit.
+    Uint32 cannonFreeFromMs;
     Uint32 bunkerDebrisSlot[kBunkerCount];
 
 private:
     static const Uint32 kNoSlot = 0xffffffffu;
 
-    void countSlots(Uint32 elapsedMs);
     void runEndSequence(Uint32 elapsedMs);
     // Moves the shot and settles what it hit; true when the shot is used up.
     bool resolveShot(Projectile& shot, Uint32 elapsedMs);
@@ -79,9 +80,9 @@ private:
     bool shotUsedUp(Projectile& shot);
     void updateExplosions(Uint32 elapsedMs);
     void fireAndMove(InputState& input, Uint32 elapsedMs);
-    void checkCannonHit();
+    void checkCannonHit(FramePart part);
     void resizeHealthBar();
-    void checkBunkersBombed();
+    void checkBunkersBombed(FramePart part);
     void enterEndPhase(PlayPhase endPhase);
     void refreshScoreLabel();
     void startExplosion(const ExplosionKind& kind, float x, float y);

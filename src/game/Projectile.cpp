@@ -12,7 +12,7 @@ const float kHeight = 6.0f;
 
 Projectile::Projectile(float x, float y, float vx, float vy, int lifeBase)
     : Sprite(x, y, kWidth, kHeight), life(lifeBase + std::rand() % lifeBase), vx(vx), vy(vy),
-      lastMoveMs(0)
+      lastMoveMs(0), flightMs(0)
 {
 }
 
@@ -20,6 +20,7 @@ void Projectile::move(Uint32 elapsedMs)
 {
     life -= int32_t(elapsedMs);
     lastMoveMs = elapsedMs;
+    flightMs += elapsedMs;
     x += vx * kVelocityScale * float(elapsedMs);
     y += vy * kVelocityScale * float(elapsedMs);
 }

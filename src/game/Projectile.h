@@ -13,10 +13,12 @@ public:
     Projectile(float x, float y, float vx, float vy, int lifeBase);
 
     void move(Uint32 elapsedMs);
-    // Asks `meets` along the last move, every 16 ms (see metAlongPath).
-    template <class Meets> bool metAlongLastMove(Meets meets)
+    // Asks `meets` along the last move, at each step of the flight in the part of the frame
+    // (see metAlongPath).
+    template <class Meets> bool metAlongLastMove(FramePart part, Meets meets)
     {
-        return metAlongPath(*this, vx * kVelocityScale, vy * kVelocityScale, lastMoveMs, meets);
+        return metAlongPath(*this, vx * kVelocityScale, vy * kVelocityScale, lastMoveMs, flightMs,
+                            part, meets);
     }
 
     // Velocities are in tenths of a unit per millisecond.
@@ -28,4 +30,6 @@ public:
     float vy;
     // The milliseconds of the latest move; 0 before the first.
     Uint32 lastMoveMs;
+    // The milliseconds of all its moves since it was made.
+    Uint32 flightMs;
 };

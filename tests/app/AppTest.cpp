@@ -307,6 +307,50 @@ TEST(App, ScenesGetAtMost250MsAndAStallOfOverASecondIsALostFocus)
     }
 }
 
+// Draws nothing, and takes long over one of its draws, as a first draw that loads its textures
+// from a slow disk does; counts the lost-focus notices.
+class SlowDraw final : public Scene {
+public:
+    explicit SlowDraw(int slowDraw) : slowDraw(slowDraw) {}
+    void update(InputState&, Uint32) override {}
+    void draw(RenderQueue&) override
+    {
+        if (++draws == slowDraw) {
+            SDL_Delay(1100);
+        }
+    }
+    void focusLost() override { ++notices; }
+    const int slowDraw;
+    int draws = 0;
+    int notices = 0;
+};
+
+// A new scene's first draw, however long, is the scene coming on, which starts no game paused;
+// a later draw as long is a stall.
+TEST(App, ANewScenesSlowFirstDrawIsNoStall)
+{
+    const struct {
+        const char* what;
+        int slowDraw;
+        int notices;
+    } cases[] = {
+        {"a first draw of over a second", 1, 0},
+        {"a second draw of over a second", 2, 1},
+    };
+    for (const auto& c : cases) {
+        App app;
+        ASSERT_TRUE(app.step()) << c.what;
+        SlowDraw* scene = new SlowDraw(c.slowDraw);
+        app.scenes.push(scene);
+        // The scene comes on and is drawn for the first time, then a second time, then once more.
+        for (int frame = 0; frame < 3; ++frame) {
+            ASSERT_TRUE(app.step()) << c.what;
+        }
+        EXPECT_EQ(scene->draws, 3) << c.what;
+        EXPECT_EQ(scene->notices, c.notices) << c.what;
+    }
+}
+
 // SDL 1.2 refuses a full-screen size without a display mode; sdl12-compat scales any size onto
 // the screen, so there the switch goes through and the next one comes back.
 TEST(App, FullscreenSizeWithoutADisplayModeIsRefusedOrScaledAndPlayGoesOn)

@@ -2,7 +2,8 @@
 // through SDL 1.2's joystick API plays a short game in the real window, read back from the screen.
 // On either library, through the device layer it reads (on classic SDL 1.2 a pseudo-terminal
 // that it takes for a joystick), a button held as the game starts counts, and a pad unplugged
-// while it holds a direction lets go of it.
+// while it holds a direction lets go of it; on classic SDL 1.2, a pad whose device is taken away
+// lets go of it too, and is used again once the device is back.
 #include "RealWindowDriver.h"
 #include "SdlLibrary.h"
 #include "app/App.h"
@@ -291,6 +292,30 @@ protected:
         return runUntilScreenShows(*app, *x, condition);
     }
 
+    // Runs the App's frames until SDL has the pad open or closed, for at most kDeliveryMs.
+    bool padOpenComes(bool open)
+    {
+        const Uint32 start = SDL_GetTicks();
+        while (SDL_GetTicks() - start < kDeliveryMs) {
+            app->step();
+            if ((SDL_JoystickOpened(0) != 0) == open) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The cannon's place after a tenth of a second, and whether it then stands still for a fifth.
+    std::optional<double> cannonStill()
+    {
+        stepFor(100);
+        const std::optional<double> stopped = cannonCentreX(x->grab());
+        // Short of the time a cannon that goes on takes to reach the edge.
+        stepFor(200);
+        const std::optional<double> later = cannonCentreX(x->grab());
+        return stopped && later && *stopped == *later ? later : std::nullopt;
+    }
+
     void stepFor(Uint32 ms)
     {
         const Uint32 start = SDL_GetTicks();
@@ -346,6 +371,46 @@ TEST_F(DevicePadTest, AnUnpluggedPadLetsGoOfTheDirectionItHeld)
         return now && *now < *later - 16;
     })) << "Left did not move the cannon";
     x->keyUp("Left");
+}
+
+// Classic SDL 1.2 opens a pad's device again each frame to read its name, and finds nothing while
+// a login manager has taken the device away for another user: the pad lets go of what it held,
+// and once the device is back it is opened again and plays.
+TEST_F(DevicePadTest, APadWhoseDeviceComesBackIsUsedAgain)
+{
+    if (!terminal) {
+        GTEST_SKIP() << "sdl12-compat gives SDL 1.2 no sign of a pad that goes (its name stays), "
+                        "and a virtual pad of SDL 2 detached and attached again does not reach "
+                        "SDL 1.2's pad 0 again; only classic SDL 1.2 reads a pad's device node, "
+                        "which can be taken away and given back";
+    }
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    south(true);
+    ASSERT_TRUE(screenShows(playFieldShown)) << "the south button did not start a game";
+    south(false);
+    const std::optional<double> start = cannonCentreX(x->grab());
+    ASSERT_TRUE(start.has_value()) << "no cannon on its row";
+    hat(SDL_HAT_RIGHT);
+    ASSERT_TRUE(screenShows([&](const Image& image) {
+        const std::optional<double> now = cannonCentreX(image);
+        return now && *now > *start + 16;
+    })) << "the hat did not move the cannon right";
+
+    terminal->takeAway();
+    ASSERT_EQ(terminal->error(), "");
+    ASSERT_TRUE(padOpenComes(false)) << "the pad was not closed once its device was taken away";
+    const std::optional<double> stopped = cannonStill();
+    ASSERT_TRUE(stopped.has_value()) << "the cannon went on right once the device was taken away";
+
+    terminal->giveBack();
+    ASSERT_EQ(terminal->error(), "");
+    ASSERT_TRUE(padOpenComes(true)) << "the pad was not opened again once its device came back";
+    hat(SDL_HAT_LEFT);
+    EXPECT_TRUE(screenShows([&](const Image& image) {
+        const std::optional<double> now = cannonCentreX(image);
+        return now && *now < *stopped - 16;
+    })) << "the pad opened again did not move the cannon";
+    hat(SDL_HAT_CENTERED);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The same game at every display rate: each timed event and tally of a game played with the
-// frames of a 30 to 240 Hz display against the same game played in 16 ms frames.
+// frames of a 30 to 240 Hz display against the same game played in 16 ms frames; and what bombs
+// and the sweep line meet with the bunkers and the cannon in play, also in frames of 50 and
+// 250 ms.
 #include "SceneHarness.h"
 
 #include "DisplayClock.h"
@@ -17,6 +19,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -28,18 +32,27 @@ enum : int32_t { kSmallOrbit = 3, kRainAndSweep = 5, kNoPattern = 99 };
 // One game played frame by frame from a display clock.
 class Game {
 public:
-    explicit Game(DisplayClock clock) : clock(clock), ms(0)
+    explicit Game(DisplayClock clock) : firstClock(clock), clock(clock), scene(nullptr), ms(0)
     {
         useSilentAudio();
-        keyboard.releaseAll();
-        resetPatternCounters();
-        std::srand(kSeed);
-        scene = new PlayScene(stack);
+        restart(kSeed);
     }
     // The stack deletes the game-over scenes that the game asked for.
     ~Game() { delete scene; }
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
+
+    // A new game, from the start of the display clock, with the random numbers of a seed.
+    void restart(unsigned seed)
+    {
+        delete scene;
+        keyboard.releaseAll();
+        resetPatternCounters();
+        std::srand(seed);
+        clock = firstClock;
+        ms = 0;
+        scene = new PlayScene(stack);
+    }
 
     void frame()
     {
@@ -89,8 +102,18 @@ public:
         }
         return dead;
     }
+    // Leaves alive only the blocks of every bunker whose index the test accepts.
+    void keepBlocks(const std::function<bool(int)>& kept)
+    {
+        for (Bunker* bunker : scene->bunkers) {
+            for (int i = 0; i < Bunker::kBlockCount; ++i) {
+                bunker->blocks[i]->alive = kept(i);
+            }
+        }
+    }
     bool handedOver() const { return !stack.pendingPushes.empty(); }
 
+    DisplayClock firstClock;
     DisplayClock clock;
     SceneStack stack;
     SyntheticInput keyboard;
@@ -134,6 +157,35 @@ void standUnderTheRain(Game& game)
     game.clearBunkers();
     game.until([&] { return !game.scene->alien->bombs.empty(); });
     game.scene->cannon->x = game.scene->alien->bombs.front()->x + 15.0f;
+}
+
+// The blocks of a bunker's lowest row, on its two legs.
+bool lowestRow(int block)
+{
+    return block >= 34;
+}
+// The block at the bottom of a bunker's left leg.
+const int kLeftLegBottom = 35;
+
+// A bomb that falls 0.2 units a ms, as the march and the satellites drop them, onto the block at
+// the bottom of a bunker's left leg and a cannon under it: one from each of 13 places, from left
+// of the block to right of it, and 8 heights spread over the fall of a 50 ms frame, so that every
+// game looks at some of them just before the block and just after it. The points lost. The block
+// is put back before each bomb.
+double droppedOnALeg(Game& game, float fromY)
+{
+    game.scene->alien->pattern = kNoPattern;
+    const BunkerBlock& leg = *game.scene->bunkers[1]->blocks[kLeftLegBottom];
+    game.scene->cannon->x = leg.x;
+    for (int place = 0; place < 13; ++place) {
+        for (int height = 0; height < 8; ++height) {
+            game.keepBlocks([](int block) { return block == kLeftLegBottom; });
+            game.scene->alien->bombs.push_back(new Projectile(
+                leg.x - 8.0f + 1.25f * float(place), fromY + 1.25f * float(height), 0, 2, 1500));
+            game.until([&] { return game.scene->alien->bombs.empty(); });
+        }
+    }
+    return double(-game.scene->score);
 }
 
 const Measure kMeasures[] = {
@@ -261,11 +313,71 @@ const Measure kMeasures[] = {
      }},
 };
 
+// Bombs and the sweep line with the bunkers and the cannon both in play: each meets first what
+// it meets first in 16 ms frames, also in frames of 50 and 250 ms.
+const Measure kShelterMeasures[] = {
+    {"points lost by a cannon under the bunker that pattern 5's rain falls on, in 5 games", kTally,
+     0,
+     [](Game& game) {
+         double lost = 0;
+         for (unsigned seed = 7; seed <= 11; ++seed) {
+             game.restart(seed);
+             game.enterPattern(kRainAndSweep, 6);
+             game.until([&] { return !game.scene->alien->bombs.empty(); });
+             // The rain's left column is 2 units left of its bunker.
+             game.scene->cannon->x = game.scene->alien->bombs.front()->x + 16.0f;
+             game.until([&] { return game.ms >= 1300; });
+             lost -= game.scene->score;
+         }
+         return lost;
+     }},
+    {"sweep segments stopped by bunkers left with their lowest row, raised 0 to 10.5 units, "
+     "the cannon under each in turn",
+     kTally, 0,
+     [](Game& game) {
+         // Raised 1.5 units more in each game, so that the line meets the row at eight points of
+         // its steps.
+         double stopped = 0;
+         for (int game8 = 0; game8 < 8; ++game8) {
+             game.restart(kSeed);
+             game.enterPattern(kRainAndSweep, 6);
+             game.keepBlocks(lowestRow);
+             for (Bunker* bunker : game.scene->bunkers) {
+                 for (BunkerBlock* block : bunker->blocks) {
+                     block->y -= 1.5f * float(game8);
+                 }
+             }
+             const Bunker& over = *game.scene->bunkers[game8 % PlayScene::kBunkerCount];
+             game.scene->cannon->x = over.blocks[0]->x + 10.0f;
+             // The rain is taken away, to leave the sweep line alone.
+             game.until([&] { return !game.scene->alien->bombs.empty(); });
+             for (Projectile* bomb : game.scene->alien->bombs) {
+                 delete bomb;
+             }
+             game.scene->alien->bombs.clear();
+             const int deadBefore = game.deadBlocks();
+             game.until([&] { return game.scene->alien->pattern != kRainAndSweep; });
+             stopped += double(game.deadBlocks() - deadBefore);
+         }
+         return stopped;
+     }},
+    {"points lost by a cannon under a bunker's leg to bombs from the march's height", kTally, 0,
+     [](Game& game) { return droppedOnALeg(game, 32.0f); }},
+    {"points lost by a cannon under a bunker's leg to bombs from the ring's lowest point", kTally,
+     0, [](Game& game) { return droppedOnALeg(game, 180.0f); }},
+};
+
 struct Rate {
     const char* name;
-    double hz;
+    double periodMs;
 };
-const Rate kRates[] = {{"30Hz", 30}, {"60Hz", 60}, {"120Hz", 120}, {"144Hz", 144}, {"240Hz", 240}};
+const Rate kDisplayRates[] = {{"30Hz", 1000.0 / 30},
+                              {"60Hz", 1000.0 / 60},
+                              {"120Hz", 1000.0 / 120},
+                              {"144Hz", 1000.0 / 144},
+                              {"240Hz", 1000.0 / 240}};
+// Frames of 50 ms, and of 250 ms, the longest the scenes are handed.
+const Rate kLongFrames[] = {{"50ms", 50}, {"250ms", 250}};
 
 double play(const Measure& measure, DisplayClock clock)
 {
@@ -273,21 +385,50 @@ double play(const Measure& measure, DisplayClock clock)
     return measure.run(game);
 }
 
-class MotionTimingTest : public ::testing::TestWithParam<std::tuple<int, int>> {};
+using Case = std::tuple<const Measure*, const Rate*>;
+
+template <size_t N> std::vector<const Measure*> all(const Measure (&measures)[N])
+{
+    std::vector<const Measure*> list;
+    for (const Measure& measure : measures) {
+        list.push_back(&measure);
+    }
+    return list;
+}
+
+template <size_t N> std::vector<const Rate*> all(const Rate (&rates)[N])
+{
+    std::vector<const Rate*> list;
+    for (const Rate& rate : rates) {
+        list.push_back(&rate);
+    }
+    return list;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name = std::get<0>(info.param)->name;
+    for (char& c : name) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name + "_" + std::get<1>(info.param)->name;
+}
+
+class MotionTimingTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(MotionTimingTest, MatchesTheGameOf16MsFrames)
 {
-    const Measure& measure = kMeasures[std::get<0>(GetParam())];
-    const Rate& rate = kRates[std::get<1>(GetParam())];
+    const Measure& measure = *std::get<0>(GetParam());
+    const Rate& rate = *std::get<1>(GetParam());
     const double at16 = play(measure, DisplayClock(16.0));
-    const double atRate = play(measure, DisplayClock::atHz(rate.hz));
+    const double atRate = play(measure, DisplayClock(rate.periodMs));
     ASSERT_GT(at16, 0.0) << measure.name << " never happens in 16 ms frames";
     ASSERT_LT(at16, double(kGiveUpMs)) << measure.name << " never happens in 16 ms frames";
     // Each game sees an event at the end of one of its frames: the 16 ms game up to 16 ms after
     // it happened, the other up to one of its frames after; a time from a change seen that way
     // carries both. A tally may differ by what one step can bring: a bomb caught a step sooner
     // gives the cannon one more hit in a barrage.
-    const double frameMs = std::ceil(1000.0 / rate.hz);
+    const double frameMs = std::ceil(rate.periodMs);
     const double slack = measure.figure == kTime              ? std::max(16.0, frameMs)
                          : measure.figure == kTimeAfterChange ? 16.0 + frameMs
                                                               : measure.stepWorth;
@@ -296,16 +437,19 @@ TEST_P(MotionTimingTest, MatchesTheGameOf16MsFrames)
     EXPECT_NEAR(atRate, at16, allowed) << measure.name << " at " << rate.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryRate, MotionTimingTest,
-    ::testing::Combine(::testing::Range(0, int(sizeof kMeasures / sizeof kMeasures[0])),
-                       ::testing::Range(0, int(sizeof kRates / sizeof kRates[0]))),
-    [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-        std::string name = kMeasures[std::get<0>(info.param)].name;
-        for (char& c : name) {
-            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        }
-        return name + "_" + kRates[std::get<1>(info.param)].name;
-    });
+INSTANTIATE_TEST_SUITE_P(EveryRate, MotionTimingTest,
+                         ::testing::Combine(::testing::ValuesIn(all(kMeasures)),
+                                            ::testing::ValuesIn(all(kDisplayRates))),
+                         caseName);
+
+INSTANTIATE_TEST_SUITE_P(Sheltered, MotionTimingTest,
+                         ::testing::Combine(::testing::ValuesIn(all(kShelterMeasures)),
+                                            ::testing::ValuesIn(all(kDisplayRates))),
+                         caseName);
+
+INSTANTIATE_TEST_SUITE_P(ShelteredInLongFrames, MotionTimingTest,
+                         ::testing::Combine(::testing::ValuesIn(all(kShelterMeasures)),
+                                            ::testing::ValuesIn(all(kLongFrames))),
+                         caseName);
 
 } // namespace

@@ -27,26 +27,28 @@ const int16_t kFullTravel = 32767;
 
 } // namespace
 
-TerminalJoystick::TerminalJoystick()
+TerminalJoystick::TerminalJoystick() : folder("morbleck-pad")
 {
     controller = posix_openpt(O_RDWR | O_NOCTTY);
     if (controller < 0 || grantpt(controller) != 0 || unlockpt(controller) != 0) {
         problem = std::string("no pseudo-terminal: ") + std::strerror(errno);
         return;
     }
-    const std::string path = ptsname(controller);
+    node = ptsname(controller);
     // Held open, so that the raw mode stays until the end.
-    device = open(path.c_str(), O_RDWR | O_NOCTTY);
+    device = open(node.c_str(), O_RDWR | O_NOCTTY);
     termios mode{};
     if (device < 0 || tcgetattr(device, &mode) != 0) {
-        problem = path + ": " + std::strerror(errno);
+        problem = node + ": " + std::strerror(errno);
         return;
     }
     cfmakeraw(&mode);
     tcsetattr(device, TCSANOW, &mode);
-    // SDL 1.2 names such a device by its path.
-    const std::string shape = "'" + path + "' " + std::to_string(kAxes) + " 1 0";
-    setenv("SDL_JOYSTICK_DEVICE", path.c_str(), 1);
+    link = folder.file("js0");
+    giveBack();
+    // SDL 1.2 names such a device by the path it was given.
+    const std::string shape = "'" + link + "' " + std::to_string(kAxes) + " 1 0";
+    setenv("SDL_JOYSTICK_DEVICE", link.c_str(), 1);
     setenv("SDL_LINUX_JOYSTICK", shape.c_str(), 1);
 }
 
@@ -76,6 +78,20 @@ void TerminalJoystick::unplug()
     if (controller >= 0) {
         close(controller);
         controller = -1;
+    }
+}
+
+void TerminalJoystick::takeAway()
+{
+    if (::unlink(link.c_str()) != 0) {
+        problem = link + ": " + std::strerror(errno);
+    }
+}
+
+void TerminalJoystick::giveBack()
+{
+    if (::symlink(node.c_str(), link.c_str()) != 0) {
+        problem = link + ": " + std::strerror(errno);
     }
 }
 
