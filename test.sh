@@ -30,9 +30,7 @@ setsid nice -n 19 cmake --build build-sanitize --target game_tests morbleck soak
 sanitize_build=$!
 trap 'kill -- "-$sanitize_build" 2>/dev/null || true' EXIT
 
-# A test that fails gets one more run (--repeat): the window manager's tests can hang at the
-# start (CMakeLists.txt), and CI should not fall on that alone; the first failure stays in the log.
-ctest --test-dir build --output-on-failure --timeout 300 -j "$jobs" --repeat until-pass:2
+ctest --test-dir build --output-on-failure --timeout 300 -j "$jobs"
 
 # The game's tests again, whole games and the random-games soak among them, under
 # AddressSanitizer and UndefinedBehaviorSanitizer with leak checking; and the sanitized game
