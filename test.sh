@@ -98,7 +98,7 @@ if [ "${MORBLECK_TEST_LOAD:-0}" = 1 ]; then
   done
 fi
 rm -f build/junit.xml
-ctest --test-dir build --output-on-failure --timeout 300 -j $((3 * cores)) \
+ctest --test-dir build --output-on-failure --timeout 300 -j $((2 * cores)) \
   --resource-spec-file "$PWD/build/cores.json" --output-junit "$PWD/build/junit.xml" "$@"
 next_phase done
 

@@ -1,5 +1,5 @@
 # What each test holds of the machine's cores, for a CTest run that starts more tests at once
-# than there are cores (test.sh: -j of three a core, and a resource "cores" of one slot a core in
+# than there are cores (test.sh: -j of two a core, and a resource "cores" of one slot a core in
 # build/cores.json). Many tests mostly wait on real time: whole games, the game's memory over
 # three minutes, screenshots, sound recorded at the pace of real time. They hold no core and run
 # beside the builds and the browsers, which hold two (PROCESSORS 2), and the tests that keep one
@@ -42,16 +42,26 @@ if(TEST web_page_build)
   set_tests_properties(web_page_build PROPERTIES COST 3000)
 endif()
 
-# The GoogleTest cases of TEST_LIST (gtest_discover_tests' list variable) each hold CORES cores:
-# they exist only at test time, so a script of ours sets it then, read after them.
-function(discovered_tests_hold_cores TEST_LIST CORES)
+# The GoogleTest cases of TEST_LIST (gtest_discover_tests' list variable) whose names match
+# PATTERN each hold CORES cores: they exist only at test time, so a script of ours sets it then,
+# read after them.
+function(discovered_tests_hold_cores TEST_LIST PATTERN CORES)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${TEST_LIST}_cores.cmake)
   file(WRITE ${script}
     "foreach(test IN LISTS ${TEST_LIST})\n"
-    "  set_tests_properties(\"\${test}\" PROPERTIES PROCESSORS ${CORES} RESOURCE_GROUPS cores:${CORES})\n"
+    "  if(test MATCHES \"${PATTERN}\")\n"
+    "    set_tests_properties(\"\${test}\" PROPERTIES PROCESSORS ${CORES} RESOURCE_GROUPS cores:${CORES})\n"
+    "  endif()\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # The game tests play whole games in-process as fast as a core goes.
-discovered_tests_hold_cores(game_tests_TESTS 1)
+discovered_tests_hold_cores(game_tests_TESTS "." 1)
+# The whole games in the App's real window wait on real time, but the scripted player aims frame
+# by frame and its keys go through the X server: beside a build that holds both cores, the
+# frames grow long enough for it to lose the race it is scripted to win. They hold a core.
+if(TARGET app_tests)
+  discovered_tests_hold_cores(app_tests_TESTS RealWindowGameTest 1)
+  discovered_tests_hold_cores(app_tests_compat_tests RealWindowGameTest 1)
+endif()
