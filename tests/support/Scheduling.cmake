@@ -59,8 +59,8 @@ endfunction()
 # The game tests play whole games in-process as fast as a core goes.
 discovered_tests_hold_cores(game_tests_TESTS "." 1)
 # The whole games in the App's real window wait on real time, but the scripted player aims frame
-# by frame and its keys go through the X server: beside a build that holds both cores, the
-# frames grow long enough for it to lose the race it is scripted to win. They hold a core.
+# by frame and its keys go through the X server: on a busy machine the frames grow long enough
+# for it to lose the race it is scripted to win. They hold a core.
 if(TARGET app_tests)
   discovered_tests_hold_cores(app_tests_TESTS RealWindowGameTest 1)
   discovered_tests_hold_cores(app_tests_compat_tests RealWindowGameTest 1)
