@@ -1,48 +1,105 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test; exits non-zero on any failure.
+# Its arguments go to CTest, for a part of the suite with the same set-up: ./test.sh -R rates,
+# ./test.sh -L web. MORBLECK_TEST_LOAD=1 runs one busy process per core beside the tests, to
+# see them pass on a busy machine (docs/testing.md). At the end it prints where the time went.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
-install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+
+cores="$(nproc)"
+logs="$(mktemp -d)"
+phase=packages
+phase_start=$SECONDS
+phase_times=()
+
+# Ends the phase under way, notes its time, and starts the next one.
+next_phase() {
+  phase_times+=("$(printf '%-9s %5d s' "$phase" $((SECONDS - phase_start)))")
+  phase="$1"
+  phase_start=$SECONDS
+}
+
+# The phases' times and the ten slowest tests, on success and on failure alike; and what still
+# runs in the background stopped: the busy processes of the load mode, or the unpacking and npm
+# after a failure.
+finish() {
+  local status=$?
+  local running
+  running="$(jobs -p)"
+  if [ -n "$running" ]; then
+    kill $running 2>/dev/null || true
+    wait $running 2>/dev/null || true
+  fi
+  if [ "$phase" != done ]; then
+    next_phase done
+    phase_times[-1]+=" (stopped here)"
+  fi
+  echo
+  echo "Time per phase:"
+  printf '  %s\n' "${phase_times[@]}"
+  printf '  %-9s %5d s\n' total "$SECONDS"
+  if [ -s build/junit.xml ]; then
+    echo "The ten slowest tests:"
+    # CTest's JUnit file: one <testcase name="..." ... time="seconds" ...> per test.
+    sed -n 's/.*<testcase name="\([^"]*\)".* time="\([0-9.]*\)".*/\2 \1/p' build/junit.xml |
+      sort -rn | head -10 | awk '{ printf "  %7.1f s  %s\n", $1, $2 }'
+  fi
+  rm -rf "$logs"
+  return $status
+}
+trap finish EXIT
+
+# The arm64 sysroot comes from Debian's archive through apt lists of its own, beside the
+# machine's packages: it is unpacked while they are installed.
+unpack_arm64_sysroot "$PWD/.cache/arm64-sysroot" >"$logs/sysroot" 2>&1 &
+sysroot=$!
+
+# Every package in one round of apt: building and playing, the tests, the browser build's tests
+# (Emscripten, the three browser engines), tools/release.sh and the arm64 tests.
+packages=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
+  "${RELEASE_PACKAGES[@]}")
+if ! npm_comes_with_nodejs; then
+  packages+=(npm)
+fi
+install_missing "${packages[@]}"
 # The display tests run a second time on sdl12-compat, unpacked here, not installed.
 unpack_sdl12_compat "$PWD/.cache/sdl12-compat"
-
-# The browser build's tests: Emscripten, the three browser engines, and Puppeteer from npm at
-# the versions locked in tests/web/package-lock.json.
-install_missing "${WEB_TEST_PACKAGES[@]}"
-command -v npm >/dev/null || install_missing npm
-npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
-# tools/release.sh and its tests, and the arm64 tests: Debian's arm64 libraries, unpacked here.
-install_missing "${RELEASE_PACKAGES[@]}"
-unpack_arm64_sysroot "$PWD/.cache/arm64-sysroot"
-jobs="$(nproc)"
-
-cmake -S . -B build -DMORBLECK_TESTS=ON
-cmake --build build -j "$jobs"
-
-# The game's tests run again further down, under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Their build needs nothing from the first run's tests, many of which wait on real time (whole
-# games, browsers, screenshots): it goes on beside them at the lowest priority, on the cores
-# they leave idle.
-cmake -S . -B build-sanitize -DMORBLECK_TESTS=ON -DMORBLECK_SANITIZE=ON
-setsid nice -n 19 cmake --build build-sanitize --target game_tests morbleck soak_tests app_tests \
-  -j "$jobs" >build-sanitize/build.log 2>&1 &
-sanitize_build=$!
-trap 'kill -- "-$sanitize_build" 2>/dev/null || true' EXIT
-
-# A test that fails gets one more run (--repeat): the window manager's tests can hang at the
-# start (CMakeLists.txt), and CI should not fall on that alone; the first failure stays in the log.
-ctest --test-dir build --output-on-failure --timeout 300 -j "$jobs" --repeat until-pass:2
-
-# The game's tests again, whole games and the random-games soak among them, under
-# AddressSanitizer and UndefinedBehaviorSanitizer with leak checking; and the sanitized game
-# itself on random keys, on both SDL 1.2 libraries, and in whole games in its real window.
-if ! wait "$sanitize_build"; then
-  cat build-sanitize/build.log
-  echo "The sanitized build failed." >&2
+if ! wait "$sysroot"; then
+  cat "$logs/sysroot" >&2
+  echo "The arm64 sysroot could not be unpacked." >&2
   exit 1
 fi
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize -L 'game|sanitize' --no-tests=error \
-  --output-on-failure --timeout 600 -j "$jobs"
+next_phase build
+
+# Puppeteer from npm, at the versions locked in tests/web/package-lock.json, downloaded while
+# the build runs.
+npm ci --prefix tests/web --no-audit --no-fund --loglevel=error >"$logs/npm" 2>&1 &
+npm_install=$!
+cmake -S . -B build -DMORBLECK_TESTS=ON
+cmake --build build -j "$cores"
+if ! wait "$npm_install"; then
+  cat "$logs/npm" >&2
+  echo "npm ci in tests/web failed." >&2
+  exit 1
+fi
+next_phase tests
+
+# More tests at once than cores: those that wait on real time run beside the builds and the
+# browsers, which hold the cores (tests/support/Scheduling.cmake). The sanitized build and its
+# tests are part of the run (tests/support/SanitizedTests.cmake).
+slots=$((cores < 2 ? 2 : cores))
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}]}]}\n' \
+  "$slots" >build/cores.json
+if [ "${MORBLECK_TEST_LOAD:-0}" = 1 ]; then
+  echo "Load mode: $cores busy processes beside the tests."
+  for _ in $(seq "$cores"); do
+    (while :; do :; done) &
+  done
+fi
+rm -f build/junit.xml
+ctest --test-dir build --output-on-failure --timeout 300 -j $((2 * cores)) \
+  --resource-spec-file "$PWD/build/cores.json" --output-junit "$PWD/build/junit.xml" "$@"
+next_phase done
 
 echo "All tests passed."

@@ -29,7 +29,8 @@ WEB_PACKAGES=(
 )
 
 # What the browser build's tests need on top: Debian's Chromium. npm comes with some builds of
-# nodejs and is its own package in others; test.sh asks for it only where it is missing.
+# nodejs and is its own package in others; test.sh asks for it only where it is its own
+# (npm_comes_with_nodejs).
 WEB_TEST_PACKAGES=(
   "${WEB_PACKAGES[@]}" chromium
   # The same tests in the two other engines: Firefox (through WebDriver BiDi), with PulseAudio
@@ -48,6 +49,13 @@ RELEASE_PACKAGES=(
   # serves as well where it is installed).
   crossbuild-essential-arm64 qemu-user
 )
+
+# Whether npm is there, or comes with the nodejs that apt installs (NodeSource's builds say so
+# with "Provides: npm"); where it does not, it is a package of its own (Debian's).
+npm_comes_with_nodejs() {
+  command -v npm >/dev/null ||
+    apt-cache show --no-all-versions nodejs 2>/dev/null | grep -qE '^Provides:.*\bnpm\b'
+}
 
 install_missing() {
   local missing=()

@@ -299,7 +299,10 @@ TEST(App, ScenesGetAtMost250MsAndAStallOfOverASecondIsALostFocus)
         EXPECT_GE(app.elapsed, c.delayMs) << c.what;
         EXPECT_EQ(scene->lastMs, std::min(app.elapsed, 250u)) << c.what;
         EXPECT_EQ(app.sceneElapsed, scene->lastMs) << c.what;
-        EXPECT_EQ(scene->notices, c.notices) << c.what;
+        // A busy machine may stretch a short frame past a second: then it is a stall too.
+        const int notices =
+            c.notices == 0 && !c.altEnter && !c.sceneComesOn && app.elapsed > 1000 ? 1 : c.notices;
+        EXPECT_EQ(scene->notices, notices) << c.what << ", a frame of " << app.elapsed << " ms";
         if ((app.window.screen->flags & SDL_FULLSCREEN) != 0) {
             pushEvent(keyEvent(SDLK_RETURN, true, KMOD_LALT));
             app.step();

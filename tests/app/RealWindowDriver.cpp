@@ -14,10 +14,17 @@
 
 namespace {
 
-// How long a window manager that runs may take to map a window.
-const Uint32 kProbeMapMs = 200;
+// How long a window manager may take to map a window of ours, on a busy machine.
+const Uint32 kProbeMapMs = 20000;
+// How long to wait for the map before waking the window manager again.
+const Uint32 kNudgeMs = 50;
 
 // Maps a 1 x 1 window of our own and destroys it again; whether it was mapped in time.
+// openbox 3.6 reads ahead in the X events while it starts (event_time() looks for a time stamp)
+// and keeps what it read in a queue of its own, which its main loop looks at only when another
+// event wakes it: a map request read that way waits for ever, and so does SDL 1.2, which waits
+// for its window to be mapped before it goes on. A property changed on the root window, which
+// openbox watches, wakes it; once it has mapped a window from its main loop, its start is over.
 bool windowManagerMapsAProbe(Display* display)
 {
     XSetWindowAttributes attributes{};
@@ -27,17 +34,26 @@ bool windowManagerMapsAProbe(Display* display)
                       InputOutput, CopyFromParent, CWEventMask, &attributes);
     XMapWindow(display, probe);
     XFlush(display);
+    const Atom nudge = XInternAtom(display, "MORBLECK_TEST_NUDGE", False);
     bool mapped = false;
     const Uint32 start = SDL_GetTicks();
+    Uint32 lastNudge = start;
     while (!mapped && SDL_GetTicks() - start < kProbeMapMs) {
         XEvent event;
         while (XCheckTypedWindowEvent(display, probe, MapNotify, &event)) {
             mapped = true;
         }
+        if (!mapped && SDL_GetTicks() - lastNudge >= kNudgeMs) {
+            XChangeProperty(display, DefaultRootWindow(display), nudge, XA_CARDINAL, 32,
+                            PropModeReplace, nullptr, 0);
+            XFlush(display);
+            lastNudge = SDL_GetTicks();
+        }
         if (!mapped) {
             SDL_Delay(10);
         }
     }
+    XDeleteProperty(display, DefaultRootWindow(display), nudge);
     XDestroyWindow(display, probe);
     XSync(display, False);
     return mapped;
@@ -111,11 +127,16 @@ bool RealWindowDriver::windowManagerRunning()
         }
     }
     // The window manager names itself on the root before it has finished starting, and a
-    // window mapped in between may never be mapped: a window of ours that it maps shows that it
-    // handles requests.
+    // window mapped in between may wait (above): a window of ours that it maps shows that its
+    // start is over.
     running = running && windowManagerMapsAProbe(display);
     XCloseDisplay(display);
     return running;
+}
+
+bool RealWindowDriver::gameIsActiveWindow()
+{
+    return window != 0 && session->activeWindow() == window;
 }
 
 void RealWindowDriver::focusOtherWindow()

@@ -28,6 +28,9 @@ public:
     // Whether a window manager has announced itself on the screen's root window and maps a
     // window.
     bool windowManagerRunning();
+    // Whether the window manager names the attached window as the active one
+    // (_NET_ACTIVE_WINDOW).
+    bool gameIsActiveWindow();
     // A small window of the test's own takes the focus, and the game's window takes it back.
     void focusOtherWindow();
     void focusGame();

@@ -26,9 +26,10 @@
 namespace {
 
 const char* const kWindowManager = "/usr/bin/openbox";
-const Uint32 kWindowManagerStartMs = 5000;
-// How long a key event or a mode change may take to show.
-const Uint32 kDeliveryMs = 3000;
+// Generous, for a busy machine: a wait ends as soon as what it waits for is seen.
+const Uint32 kWindowManagerStartMs = 30000;
+// How long a key event, a change of focus or a mode change may take to show.
+const Uint32 kDeliveryMs = 10000;
 // A press that a player makes lasts a few frames.
 const Uint32 kPressMs = 80;
 // The game-over screen leaves by itself after 10 s; Return must be quicker.
@@ -41,9 +42,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startWindowManager({}));
         app = std::make_unique<App>();
         ASSERT_TRUE(app->step());
+        // The window manager hands the new window the focus; attach gives it too. Both have
+        // reached the game once the window manager names it the active window and SDL has the
+        // focus.
         ASSERT_EQ(x->attach(kGameCaption), "");
-        // The window manager's own handing over of the focus comes and goes first.
-        stepFor(300);
+        ASSERT_TRUE(stepUntil([&] { return x->gameIsActiveWindow() && focused(); }))
+            << "the game's window did not get the focus";
     }
 
     void startWindowManager(const std::vector<std::string>& arguments)
@@ -99,6 +103,8 @@ protected:
         return dynamic_cast<S*>(app->scenes.scenes.back()) != nullptr;
     }
     bool fullscreen() const { return (app->window.screen->flags & SDL_FULLSCREEN) != 0; }
+    // SDL has the keyboard focus; the App has read the event that says so in the same step.
+    static bool focused() { return (SDL_GetAppState() & SDL_APPINPUTFOCUS) != 0; }
 
     void tap(const std::string& keysym)
     {
@@ -170,7 +176,7 @@ TEST_F(WindowManagerTest, APadsStartWhileAnotherWindowHasTheFocusDoesNotEndThePa
 
     // With the focus back, Start goes on.
     x->focusGame();
-    stepFor(300);
+    ASSERT_TRUE(stepUntil(focused)) << "the focus did not come back";
     push(joyButtonEvent(kStart, true));
     EXPECT_TRUE(stepUntil([&] { return on<PlayScene>(); })) << "Start did not go on";
     push(joyButtonEvent(kStart, false));
@@ -191,9 +197,7 @@ protected:
         std::ofstream(config) << "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
                                  "<focus><focusNew>no</focusNew></focus></openbox_config>\n";
         ASSERT_NO_FATAL_FAILURE(startWindowManager({"--config-file", config}));
-        // The window manager maps the window first: only then can it take the focus.
-        x->focusOtherWindow();
-        SDL_Delay(300);
+        // Shown by the window manager (focusOtherWindow waits for it), then focused.
         x->focusOtherWindow();
         // The user types there as the game starts.
         x->keyDown("a");
@@ -218,7 +222,7 @@ TEST_F(UnfocusedStartTest, APadPlaysOnlyOnceTheWindowHasTheFocus)
 
     // attach gives the game's window the focus.
     ASSERT_EQ(x->attach(kGameCaption), "");
-    stepFor(300);
+    ASSERT_TRUE(stepUntil(focused)) << "the game's window did not get the focus";
     push(joyButtonEvent(kStart, true));
     EXPECT_TRUE(stepUntil([&] { return on<PlayScene>(); })) << "Start did not start a game";
     push(joyButtonEvent(kStart, false));

@@ -56,9 +56,9 @@ protected:
     // first, or it would be taken for the new one.
     bool fire()
     {
-        auto inFlight = [&] { return shotCentreY(grabWindow()).has_value(); };
-        return waitUntil([&] { return !inFlight(); }, 3000) &&
-               holdKeyUntil("space", inFlight, 3000);
+        auto inFlight = [&] { return shotCentreY(grabShotColumn()).has_value(); };
+        return waitUntil([&] { return !inFlight(); }, kSeenMs) &&
+               holdKeyUntil("space", inFlight, kSeenMs);
     }
 };
 

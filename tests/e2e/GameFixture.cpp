@@ -29,6 +29,8 @@ constexpr const char* kScreen = "1024x768x24";
 constexpr int kPollMs = 10;
 constexpr int kFrameSafetyMs = 60;
 constexpr int kAltEnterHoldMs = 200;
+// How long stopBetweenFrames may look for the game asleep between two frames.
+constexpr int kAsleepMs = 30000;
 
 // Environment names that must not leak from the developer's shell into the game.
 const std::vector<std::string> kControlledVariables = {
@@ -47,6 +49,10 @@ constexpr double kGoneMaxShare = 0.01;
 // A shot is 6 units (12 pixels) tall; allow a pixel of rounding at either end.
 constexpr int kShotMinRun = 10;
 constexpr int kShotMaxRun = 14;
+// The two pixel columns in which a shot from the cannon's start rises, from below the score
+// label down to just above the cannon.
+constexpr PixelRect kShotColumn{kShotLogicalX * kWindowed.scale - 1, 26 * kWindowed.scale, 2,
+                                (232 - 26) * kWindowed.scale};
 
 std::string testName()
 {
@@ -249,19 +255,23 @@ bool GameFixture::stopBetweenFrames()
 {
     // The game sleeps 1 ms at a time until its next frame is due (SDL_Delay); nothing else of
     // its main thread sleeps. Stopped anywhere else, it may have moved the game without showing
-    // it yet.
-    const int tries = 200;
-    for (int i = 0; i < tries; ++i) {
+    // it yet. A frame whose work took 16 ms or more has no sleep at all, and on a busy machine
+    // many frames have none: the stops go on, at varying times, until one finds the game asleep.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAsleepMs);
+    int stops = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        ++stops;
         kill(game->id(), SIGSTOP);
-        waitUntil([&] { return processState(game->id()) == 'T'; }, 1000);
+        waitUntil([&] { return processState(game->id()) == 'T'; }, kAsleepMs);
         const long call = systemCall(game->id());
         if (call == SYS_nanosleep || call == SYS_clock_nanosleep) {
             return true;
         }
         continueGame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(3 + i % 7));
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 + stops % 7));
     }
-    ADD_FAILURE() << "the game was not found asleep between frames in " << tries << " stops";
+    ADD_FAILURE() << "the game was not found asleep between frames in " << stops << " stops over "
+                  << kAsleepMs << " ms";
     return false;
 }
 
@@ -273,6 +283,22 @@ void GameFixture::continueGame()
 Image GameFixture::grabWindow()
 {
     return session->grabWindow(gameWindow);
+}
+
+Image GameFixture::grabShotColumn()
+{
+    auto place = session->geometry(gameWindow);
+    if (!place)
+        return Image();
+    const Image column = session->grabRoot({place->x + kShotColumn.x, place->y + kShotColumn.y,
+                                            kShotColumn.width, kShotColumn.height});
+    if (column.empty())
+        return Image();
+    Image window(place->width, place->height);
+    for (int y = 0; y < column.height(); ++y)
+        for (int x = 0; x < column.width(); ++x)
+            window.set(kShotColumn.x + x, kShotColumn.y + y, column.at(x, y));
+    return window;
 }
 
 Image GameFixture::grabScreen()
@@ -396,9 +422,8 @@ std::optional<int> shotCentreY(const Image& image)
 {
     if (image.empty())
         return std::nullopt;
-    int left = kShotLogicalX * kWindowed.scale - 1;
-    // From below the score label down to just above the cannon.
-    int top = 26 * kWindowed.scale, bottom = 232 * kWindowed.scale;
+    const int left = kShotColumn.x;
+    const int top = kShotColumn.y, bottom = kShotColumn.y + kShotColumn.height;
     int runStart = -1;
     for (int y = top; y <= bottom; ++y) {
         bool white = y < bottom && isWhite(image.at(left, y)) && isWhite(image.at(left + 1, y));

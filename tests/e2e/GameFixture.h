@@ -16,6 +16,10 @@
 #include "support/XSession.h"
 #include "support/XvfbServer.h"
 
+// How long what a key does may take to show on the screen: generous, for a busy machine, as a
+// wait ends once it is seen.
+constexpr int kSeenMs = 10000;
+
 // How to start one game process.
 struct LaunchOptions {
     // Empty: the game binary of this build. Otherwise the program to run and its arguments,
@@ -68,13 +72,17 @@ protected:
     void pressAltEnter();
 
     // Stops the game (SIGSTOP) while it sleeps between two frames, so that the screen shows the
-    // game as it stands and no frame is half done; false if no try of a few seconds finds it
-    // asleep. continueGame sends SIGCONT.
+    // game as it stands and no frame is half done; false if no stop within a generous deadline
+    // finds it asleep. continueGame sends SIGCONT.
     bool stopBetweenFrames();
     void continueGame();
 
     // The window as the screen shows it; empty once the window is gone.
     Image grabWindow();
+    // The window's size, with only the columns in which a shot from the cannon's start rises
+    // read from the screen, the rest black: quick enough on a busy machine to see a shot in
+    // more than one frame of its flight.
+    Image grabShotColumn();
     Image grabScreen();
     std::optional<ExitResult> waitExit(int timeoutMs);
 

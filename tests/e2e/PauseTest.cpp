@@ -18,6 +18,14 @@ namespace {
 constexpr LogicalRect kPauseLines{2, 98, 316, 42};
 // The logical screen inside its white border.
 constexpr LogicalRect kField{2, 2, 316, 236};
+// How long the stall test may look for a stop between two frames with a shot in flight.
+constexpr int kStopMs = 60000;
+// SDL's disk driver writes 2048 frames at a time. A pause held for a second and a half of the
+// recording, and a few buffers of silence recorded after the sound.
+constexpr size_t kPausedFrames = 44100 * 3 / 2;
+constexpr size_t kTrailingFrames = 4 * 2048;
+// How long the recording may take to reach them, on a busy machine.
+constexpr int kRecordedMs = 30000;
 // Under the shade the brightest white of the game shows at well under half its value.
 constexpr int kDimmedMax = 110;
 // The banner's glyphs are white to light blue at full strength.
@@ -85,12 +93,12 @@ protected:
     bool pauseWithP()
     {
         return holdKeyUntil(
-            "p", [&] { return pauseShown(grabWindow()); }, 3000);
+            "p", [&] { return pauseShown(grabWindow()); }, kSeenMs);
     }
     bool goOnWithP()
     {
         return holdKeyUntil(
-            "p", [&] { return !pauseShown(grabWindow()); }, 3000);
+            "p", [&] { return !pauseShown(grabWindow()); }, kSeenMs);
     }
 
     // Two captures a second apart are the same picture, and it is the pause screen.
@@ -140,12 +148,12 @@ TEST_F(WindowPauseTest, PFreezesThePictureAndPAgainGoesOn)
 {
     ASSERT_TRUE(launchToTitle());
     ASSERT_TRUE(startGame());
-    ASSERT_TRUE(fieldMovesWithin(3000)) << "the game does not move before the pause";
+    ASSERT_TRUE(fieldMovesWithin(kSeenMs)) << "the game does not move before the pause";
     ASSERT_TRUE(pauseWithP()) << describeGame();
     expectFrozen("after P");
 
     EXPECT_TRUE(goOnWithP());
-    EXPECT_TRUE(fieldMovesWithin(3000)) << "the alien does not move after P again";
+    EXPECT_TRUE(fieldMovesWithin(kSeenMs)) << "the alien does not move after P again";
     EXPECT_FALSE(pauseShown(grabWindow()));
     expectQuitWithStatusZero();
 }
@@ -156,14 +164,14 @@ TEST_F(WindowPauseTest, TheFocusGoneToAnotherWindowPausesUntilP)
     ASSERT_TRUE(startGame());
     const Window other = x().openOtherWindow();
     x().focus(other);
-    ASSERT_TRUE(waitUntil([&] { return pauseShown(grabWindow()); }, 3000))
+    ASSERT_TRUE(waitUntil([&] { return pauseShown(grabWindow()); }, kSeenMs))
         << "no pause when the focus went elsewhere\n"
         << describeGame();
 
     x().focus(window());
     expectFrozen("with the focus back");
     EXPECT_TRUE(goOnWithP()) << "P does not go on after the focus came back";
-    EXPECT_TRUE(fieldMovesWithin(3000));
+    EXPECT_TRUE(fieldMovesWithin(kSeenMs));
     expectQuitWithStatusZero();
 }
 
@@ -175,12 +183,12 @@ TEST_F(WindowPauseTest, AnIconifiedWindowPausesUntilP)
     x().hide(window());
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     x().show(window());
-    ASSERT_TRUE(waitUntil([&] { return pauseShown(grabWindow()); }, 3000))
+    ASSERT_TRUE(waitUntil([&] { return pauseShown(grabWindow()); }, kSeenMs))
         << "no pause after the window was iconified\n"
         << describeGame();
     expectFrozen("restored");
     EXPECT_TRUE(goOnWithP());
-    EXPECT_TRUE(fieldMovesWithin(3000));
+    EXPECT_TRUE(fieldMovesWithin(kSeenMs));
     expectQuitWithStatusZero();
 }
 
@@ -191,15 +199,24 @@ TEST_F(WindowPauseTest, AStallOfTwoSecondsPausesWithNothingMoved)
     ASSERT_TRUE(launchToTitle());
     ASSERT_TRUE(startGame());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(holdKeyUntil(
-        "space", [&] { return shotCentreY(grabWindow()).has_value(); }, 3000))
-        << describeGame();
-    ASSERT_TRUE(stopBetweenFrames()) << describeGame();
-    const Image before = grabWindow();
+    // A shot flies for about a second, and on a busy machine finding the game asleep may take
+    // longer: a stop that finds no shot in flight is let go, and made again with a new shot.
+    Image before;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopMs);
+    while (!shotCentreY(before).has_value() && std::chrono::steady_clock::now() < deadline) {
+        if (!before.empty())
+            continueGame();
+        ASSERT_TRUE(holdKeyUntil(
+            "space", [&] { return shotCentreY(grabShotColumn()).has_value(); }, kSeenMs))
+            << describeGame();
+        ASSERT_TRUE(stopBetweenFrames()) << describeGame();
+        before = grabWindow();
+    }
     keepShot("stopped", before);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     continueGame();
-    ASSERT_TRUE(shotCentreY(before).has_value()) << "the shot was gone by the stop";
+    ASSERT_TRUE(shotCentreY(before).has_value())
+        << "no stop within " << kStopMs << " ms found a shot in flight";
 
     Image paused;
     ASSERT_TRUE(waitUntil(
@@ -207,13 +224,13 @@ TEST_F(WindowPauseTest, AStallOfTwoSecondsPausesWithNothingMoved)
             paused = grabWindow();
             return pauseShown(paused);
         },
-        3000))
+        kSeenMs))
         << "no pause after the stall\n"
         << describeGame();
     EXPECT_EQ(notDimmedAlike(before, paused), 0) << "the game moved on through the stall";
     expectFrozen("after the stall");
     EXPECT_TRUE(goOnWithP()) << "P does not go on after the stall";
-    EXPECT_TRUE(fieldMovesWithin(3000));
+    EXPECT_TRUE(fieldMovesWithin(kSeenMs));
     expectQuitWithStatusZero();
 }
 
@@ -223,13 +240,14 @@ TEST_F(WindowPauseTest, AnAltEnterRoundTripDoesNotPauseAndKeepsAPause)
     ASSERT_TRUE(startGame());
     ASSERT_TRUE(altEnterRoundTrip()) << describeGame();
     EXPECT_FALSE(pauseShown(grabWindow()));
-    EXPECT_TRUE(fieldMovesWithin(3000)) << "the game stopped after Alt+Enter\n" << describeGame();
+    EXPECT_TRUE(fieldMovesWithin(kSeenMs)) << "the game stopped after Alt+Enter\n"
+                                           << describeGame();
 
     ASSERT_TRUE(pauseWithP());
     ASSERT_TRUE(altEnterRoundTrip()) << describeGame();
     expectFrozen("after Alt+Enter while paused");
     EXPECT_TRUE(goOnWithP());
-    EXPECT_TRUE(fieldMovesWithin(3000));
+    EXPECT_TRUE(fieldMovesWithin(kSeenMs));
     expectQuitWithStatusZero();
 }
 
@@ -303,13 +321,39 @@ size_t longestInnerSilence(const std::vector<int16_t>& in)
     return longest;
 }
 
-// SDL's disk driver records the mix at the pace of real time. The shot's sound, long here,
-// is the only one: the pause cuts it in two with silence, and after going on the rest of it
-// plays, every sample once and in order, through the master bus.
+// A 16-bit WAV file whose samples are those of `wav` `times` over, one run after the other.
+std::string repeatedWav(const std::string& wav, int times)
+{
+    const size_t dataAt = wav.find("data") + 8;
+    const std::string data = wav.substr(dataAt);
+    std::string out = wav.substr(0, dataAt);
+    for (int i = 0; i < times; ++i)
+        out += data;
+    auto putSize = [&](size_t at, size_t size) {
+        for (int i = 0; i < 4; ++i)
+            out[at + size_t(i)] = char((size >> (8 * i)) & 0xFF);
+    };
+    putSize(4, out.size() - 8);
+    putSize(dataAt - 4, out.size() - dataAt);
+    return out;
+}
+
+// The mix's frames written since the recording held `from` bytes, 16-bit stereo.
+size_t framesSince(const std::string& audioFile, size_t from)
+{
+    const size_t size = readFile(audioFile).size();
+    return size > from ? (size - from) / 4 : 0;
+}
+
+// SDL's disk driver records the mix, at most at the pace of real time and slower when its
+// thread waits for a core. The shot's sound, long here (the bang four times over, about 4 s, so
+// that the pause cuts it however long the pause takes to come on), is the only one: the pause
+// cuts it in two with silence, and after going on the rest of it plays, every sample once and
+// in order, through the master bus.
 TEST_F(WindowPauseTest, TheMixIsSilentWhilePausedAndTheCutSoundFinishesAfterwards)
 {
     std::string dir = copyData();
-    const std::string longSound = readFile(dir + "/data/snd/bang.wav");
+    const std::string longSound = repeatedWav(readFile(dir + "/data/snd/bang.wav"), 4);
     for (const auto& entry : fs::directory_iterator(dir + "/data/snd"))
         fs::remove(entry.path());
     writeFile(dir + "/data/snd/shoot.wav", longSound);
@@ -333,14 +377,29 @@ TEST_F(WindowPauseTest, TheMixIsSilentWhilePausedAndTheCutSoundFinishesAfterward
     };
     ASSERT_TRUE(holdKeyUntil("space", heard, 5000)) << describeGame();
     ASSERT_TRUE(pauseWithP()) << describeGame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Paused until the recording holds a second and a half more: a buffer mixed before the
+    // pause came on may still be written, the rest is silence.
+    const size_t pausedAt = readFile(audioFile).size();
+    ASSERT_TRUE(
+        waitUntil([&] { return framesSince(audioFile, pausedAt) >= kPausedFrames; }, kRecordedMs))
+        << "the recording did not go on while paused\n"
+        << describeGame();
     ASSERT_TRUE(goOnWithP());
     // The rest of the sound, and some silence after it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    expectQuitWithStatusZero();
-
     const size_t dataAt = longSound.find("data") + 8;
     const std::vector<int16_t> sound = samples(longSound, dataAt, 1);
+    const size_t soundSamples = withoutZeros(sound).size();
+    size_t wentOnAt = 0;
+    waitUntil(
+        [&] {
+            const std::string recorded = readFile(audioFile);
+            if (wentOnAt == 0 && withoutZeros(samples(recorded, 0, 2)).size() >= soundSamples)
+                wentOnAt = recorded.size();
+            return wentOnAt != 0 && framesSince(audioFile, wentOnAt) >= kTrailingFrames;
+        },
+        kRecordedMs);
+    expectQuitWithStatusZero();
+
     const std::vector<int16_t> mix = samples(readFile(audioFile), 0, 2);
     EXPECT_EQ(heldOnceInOrder(mix, sound), "")
         << "the mix does not hold the whole sound once, in order";

@@ -52,11 +52,11 @@ TEST_F(PlayTest, SpaceFiresAShotThatRisesAndTheScoreChanges)
     ASSERT_TRUE(holdKeyUntil(
         "space",
         [&] {
-            firstShot = grabWindow();
+            firstShot = grabShotColumn();
             first = shotCentreY(firstShot);
             return first.has_value();
         },
-        3000))
+        kSeenMs))
         << "no shot above the cannon\n"
         << describeGame();
     keepShot("shot-first", firstShot);
@@ -65,16 +65,17 @@ TEST_F(PlayTest, SpaceFiresAShotThatRisesAndTheScoreChanges)
     Image laterShot;
     bool rose = waitUntil(
         [&] {
-            laterShot = grabWindow();
+            laterShot = grabShotColumn();
             later = shotCentreY(laterShot);
             return later && *later < *first;
         },
-        2000);
+        kSeenMs);
     keepShot("shot-later", laterShot);
     EXPECT_TRUE(rose) << "shot first seen at y " << *first << ", not seen higher later";
 
     bool scoreChanged = waitUntil(
-        [&] { return grabWindow().countDifferent(scoreBefore, kWindowed.map(kScore)) > 0; }, 2000);
+        [&] { return grabWindow().countDifferent(scoreBefore, kWindowed.map(kScore)) > 0; },
+        kSeenMs);
     EXPECT_TRUE(scoreChanged) << "the score label did not change after a shot";
 
     tapKey("Escape");
@@ -123,10 +124,10 @@ TEST_F(PlayTest, SpaceTappedBetweenTwoFramesFiresOneShot)
     std::vector<int> runs;
     const bool fired = waitUntil(
         [&] {
-            runs = whiteRunsInShotColumn(grabWindow());
+            runs = whiteRunsInShotColumn(grabShotColumn());
             return !runs.empty() && runs.front() >= kShotMinRun;
         },
-        2000);
+        kSeenMs);
     ASSERT_TRUE(fired) << "no shot from a tap between two frames\n" << describeGame();
     EXPECT_EQ(runs.size(), 1u) << "more than one shot from one tap";
     EXPECT_LE(runs.front(), kShotMaxRun) << "more than one shot's length";
@@ -160,7 +161,7 @@ TEST_F(PlayTest, ArrowKeysMoveTheCannonAndRightWinsOverLeft)
                 now = cannonCentreX(grabWindow());
                 return now && (*now - from) * move.direction >= step;
             },
-            3000);
+            kSeenMs);
         for (const auto& key : move.keys)
             x().keyUp(key);
         EXPECT_TRUE(moved) << move.keys.back() << " held: cannon from x " << from << " to "

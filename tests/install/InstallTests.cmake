@@ -25,12 +25,11 @@ add_executable(install_tests
   tests/install/LauncherTest.cpp
   tests/install/InstalledFilesTest.cpp
   tests/install/DebPackageTest.cpp
-  tests/e2e/GameFixture.cpp
 )
 # The tests install what this build made, so building them builds that too.
 add_dependencies(install_tests morbleck morbleck_packaging_files)
 target_include_directories(install_tests PRIVATE tests/install)
-target_link_libraries(install_tests PRIVATE morbleck_test_support PkgConfig::SDL GTest::gtest_main)
+target_link_libraries(install_tests PRIVATE morbleck_game_fixture GTest::gtest_main)
 morbleck_runs_the_game(install_tests)
 target_compile_definitions(install_tests PRIVATE
   MORBLECK_VERSION="${PROJECT_VERSION}"

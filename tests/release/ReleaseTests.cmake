@@ -54,8 +54,8 @@ foreach(engine firefox webkit)
 endforeach()
 
 # The arm64 game of the release under qemu-user, on Xvfb.
-add_executable(arm64_game_tests tests/release/Arm64GameTest.cpp tests/e2e/GameFixture.cpp)
-target_link_libraries(arm64_game_tests PRIVATE morbleck_test_support GTest::gtest_main)
+add_executable(arm64_game_tests tests/release/Arm64GameTest.cpp)
+target_link_libraries(arm64_game_tests PRIVATE morbleck_game_fixture GTest::gtest_main)
 target_compile_definitions(arm64_game_tests PRIVATE
   MORBLECK_ARM64_DEB="${RELEASE_DIST}/${release_arm64_deb}"
   MORBLECK_ARM64_SYSROOT="${MORBLECK_ARM64_SYSROOT}"

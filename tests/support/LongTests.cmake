@@ -14,16 +14,3 @@ function(start_discovered_tests_first TEST_LIST PATTERN)
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
-
-# Gives the GoogleTest cases of TEST_LIST whose names match PATTERN a TIMEOUT of SECONDS, in the
-# same way.
-function(time_out_discovered_tests TEST_LIST PATTERN SECONDS)
-  set(script ${CMAKE_CURRENT_BINARY_DIR}/${TEST_LIST}_timeout.cmake)
-  file(WRITE ${script}
-    "foreach(test IN LISTS ${TEST_LIST})\n"
-    "  if(test MATCHES \"${PATTERN}\")\n"
-    "    set_tests_properties(\"\${test}\" PROPERTIES TIMEOUT ${SECONDS})\n"
-    "  endif()\n"
-    "endforeach()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
-endfunction()

@@ -6,10 +6,16 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace {
+
+// How long a window manager may take to map a window, on a busy machine.
+constexpr int kMapMs = 20000;
+constexpr int kPollMs = 10;
 
 // Xlib's default error handler ends the process; a window that vanishes between our look-up
 // and our request (the game quitting) must only make that request fail.
@@ -244,6 +250,27 @@ Image XSession::grabWindow(Window window)
     return grabRoot({g->x, g->y, g->width, g->height});
 }
 
+std::optional<Window> XSession::activeWindow()
+{
+    const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
+    if (active == None)
+        return std::nullopt;
+    std::optional<Window> found;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), active, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        // Format 32 comes as longs.
+        if (format == 32 && count == 1)
+            found = Window(*reinterpret_cast<const long*>(data));
+        XFree(data);
+    }
+    return found;
+}
+
 void XSession::focus(Window window)
 {
     auto g = geometry(window);
@@ -276,6 +303,12 @@ Window XSession::openOtherWindow()
     XStoreName(display, other, "other window");
     XMapWindow(display, other);
     XSync(display, False);
+    // A window manager maps it in its own time, and only a window shown can take the focus.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMapMs);
+    XWindowAttributes attributes;
+    while (XGetWindowAttributes(display, other, &attributes) &&
+           attributes.map_state != IsViewable && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     return other;
 }
 

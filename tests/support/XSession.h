@@ -50,13 +50,16 @@ public:
     // The window's area as the screen shows it; empty if the window is gone.
     Image grabWindow(Window window);
 
+    // The window that the window manager names active on the root (_NET_ACTIVE_WINDOW); none
+    // without a window manager, or before it has made one active.
+    std::optional<Window> activeWindow();
     // Gives `window` the keyboard focus and puts the pointer in its middle.
     void focus(Window window);
     // Hides `window` and shows it again, as a window manager iconifies and restores it.
     void hide(Window window);
     void show(Window window);
-    // A small window of this client's own in the screen's bottom-right corner, shown, for the
-    // focus to go to; it goes with the session.
+    // A small window of this client's own in the screen's bottom-right corner, shown (waited
+    // for, as a window manager maps it), for the focus to go to; it goes with the session.
     Window openOtherWindow();
     void keyDown(const std::string& keysymName);
     void keyUp(const std::string& keysymName);
