@@ -3,9 +3,11 @@
 
 #include "app/InputState.h"
 #include "app/SceneStack.h"
+#include "audio/Music.h"
 #include "audio/Sound.h"
 #include "game/Alien.h"
 #include "game/Bunker.h"
+#include "game/FightMusic.h"
 #include "game/GameOverScene.h"
 #include "game/PauseScene.h"
 #include "game/Projectile.h"
@@ -122,7 +124,7 @@ const float kScreenHeight = 240;
 
 PlayScene::PlayScene(SceneStack& stack)
     : stack(stack), timer(0), score(0), phase(Playing), focusWasLost(false), playMs(0),
-      cannonHitsDue(0)
+      cannonHitsDue(0), musicLayers(0)
 {
     for (Uint32& slot : bunkerDebrisSlot) {
         slot = kNoSlot;
@@ -140,6 +142,8 @@ PlayScene::PlayScene(SceneStack& stack)
     dieSound = loadSound(kDieFile);
     scoreLabel = new TextLabel(kScoreLabelAt.x, kScoreLabelAt.y, kScoreGlyphSize, kScoreGlyphSize,
                                "Score: %d", 0);
+    musicLayers = fightLayers(alien->hitPoints);
+    startFightMusic(musicLayers);
 }
 
 PlayScene::~PlayScene()
@@ -196,6 +200,7 @@ void PlayScene::update(InputState& input, Uint32 elapsedMs)
     fireAndMove(input, elapsedMs);
     checkCannonHit();
     resizeHealthBar();
+    followFightInMusic();
     checkBunkersBombed();
     // A frame that meets both end conditions ends in Landed, after both die sounds.
     if (alien->hitPoints <= 1) {
@@ -374,10 +379,20 @@ void PlayScene::checkBunkersBombed()
     }
 }
 
+void PlayScene::followFightInMusic()
+{
+    const int layers = fightLayers(alien->hitPoints);
+    if (layers != musicLayers) {
+        musicLayers = layers;
+        setFightLayers(layers);
+    }
+}
+
 void PlayScene::enterEndPhase(PlayPhase endPhase)
 {
     phase = endPhase;
     dieSound->play();
+    fadeOutMusic();
     timer = 0;
 }
 

@@ -67,6 +67,8 @@ public:
     Uint32 playMs;
     Uint32 cannonHitsDue;
     Uint32 bunkerDebrisSlot[kBunkerCount];
+    // The music's layers asked for, from the hit points.
+    int musicLayers;
 
 private:
     static const Uint32 kNoSlot = 0xffffffffu;
@@ -81,6 +83,8 @@ private:
     void fireAndMove(InputState& input, Uint32 elapsedMs);
     void checkCannonHit();
     void resizeHealthBar();
+    // The music gains a layer, from its next bar line, as the alien loses a third.
+    void followFightInMusic();
     void checkBunkersBombed();
     void enterEndPhase(PlayPhase endPhase);
     void refreshScoreLabel();
