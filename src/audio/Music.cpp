@@ -2,6 +2,19 @@
 // thread and MusicMix sums their layers; the game's thread only opens files and sets the mix.
 #include "audio/Music.h"
 
+#ifndef __EMSCRIPTEN__
+#include "audio/MusicMix.h"
+#include "audio/Sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <vorbis/vorbisfile.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#endif
+
 namespace {
 
 // The music goes silent for the run, not for good: nothing is saved.
@@ -33,17 +46,6 @@ void toggleMusicMuted()
 }
 
 #else
-
-#include "audio/MusicMix.h"
-#include "audio/Sound.h"
-
-#include <SDL.h>
-#include <SDL_mixer.h>
-#include <vorbis/vorbisfile.h>
-
-#include <cstdio>
-#include <cstring>
-#include <string>
 
 namespace {
 
