@@ -195,25 +195,52 @@ bool openFiles(const char* const names[], int count, bool looping, OggVorbis_Fil
     return allOpen;
 }
 
-// Hands new files to the audio thread and closes the ones it played before, outside the lock.
-void play(OggVorbis_File* files[], int count, bool looping, int layers)
+// A piece of music, opened on its first use and kept for the run, so that games do not open,
+// set up and free the same files again and again. A piece that fails to open is reported once,
+// and silent for the run.
+struct Piece {
+    const char* const* names;
+    int count;
+    bool looping;
+    bool tried = false;
+    OggVorbis_File* files[MusicMix::kMaxLayers] = {};
+};
+
+Piece fight{kFightFiles, kFightLayers, true};
+const char* const kWonFiles[] = {kWonFile};
+Piece won{kWonFiles, 1, false};
+const char* const kLandedFiles[] = {kLandedFile};
+Piece landed{kLandedFiles, 1, false};
+
+bool openOnce(Piece& piece)
 {
-    OggVorbis_File* old[MusicMix::kMaxLayers] = {};
+    if (!piece.tried) {
+        piece.tried = true;
+        openFiles(piece.names, piece.count, piece.looping, piece.files);
+    }
+    return piece.files[0] != nullptr;
+}
+
+// Hands the piece to the audio thread from its first frame, with `layers` heard; none stops
+// the music.
+void play(Piece* piece, int layers)
+{
     SDL_LockAudio();
-    const int oldCount = player->layerCount;
+    const int count = piece != nullptr ? piece->count : 0;
     for (int i = 0; i < MusicMix::kMaxLayers; ++i) {
-        old[i] = player->layers[i];
-        player->layers[i] = i < count ? files[i] : nullptr;
+        player->layers[i] = i < count ? piece->files[i] : nullptr;
+        if (i < count) {
+            ov_pcm_seek(piece->files[i], 0);
+        }
     }
     player->layerCount = count;
-    player->looping = looping;
+    player->looping = piece != nullptr && piece->looping;
     if (count > 0) {
         player->mix.start(count, layers);
     } else {
         player->mix.stop();
     }
     SDL_UnlockAudio();
-    closeFiles(old, oldCount);
 }
 
 } // namespace
@@ -223,12 +250,7 @@ void startFightMusic(int layers)
     if (!ready()) {
         return;
     }
-    OggVorbis_File* files[kFightLayers] = {};
-    if (openFiles(kFightFiles, kFightLayers, true, files)) {
-        play(files, kFightLayers, true, layers);
-    } else {
-        play(files, 0, false, 0);
-    }
+    play(openOnce(fight) ? &fight : nullptr, layers);
 }
 
 void setFightLayers(int layers)
@@ -258,13 +280,8 @@ void playMusicCue(MusicCue cue)
     if (!ready()) {
         return;
     }
-    const char* const names[] = {cue == MusicCue::Won ? kWonFile : kLandedFile};
-    OggVorbis_File* files[1] = {};
-    if (openFiles(names, 1, false, files)) {
-        play(files, 1, false, 1);
-    } else {
-        play(files, 0, false, 0);
-    }
+    Piece& piece = cue == MusicCue::Won ? won : landed;
+    play(openOnce(piece) ? &piece : nullptr, 1);
 }
 
 void stopMusic()
@@ -272,8 +289,7 @@ void stopMusic()
     if (player == nullptr) {
         return;
     }
-    OggVorbis_File* none[1] = {};
-    play(none, 0, false, 0);
+    play(nullptr, 0);
 }
 
 void toggleMusicMuted()

@@ -7,7 +7,7 @@ enum class MusicCue { Won, Landed };
 
 // Every call is made on the game's thread; none waits for more than the mixer's current buffer.
 // Nothing happens while the audio device is not open; a missing or damaged file is reported on
-// standard error once per call that needs it, and the game plays on without that music.
+// standard error once, the first time it is needed, and the game plays on without that music.
 
 // The fight's loop from its first bar, with the first `layers` layers heard (1 to 3).
 void startFightMusic(int layers);
