@@ -250,6 +250,10 @@ void startFightMusic(int layers)
     if (!ready()) {
         return;
     }
+    // The cues are opened with the fight, so that all the music's memory is taken as the first
+    // game starts and none as it ends.
+    openOnce(won);
+    openOnce(landed);
     play(openOnce(fight) ? &fight : nullptr, layers);
 }
 
