@@ -91,6 +91,9 @@ add_web_page_test(web_page_pacing pacing.test.mjs)
 add_web_page_test(web_rates_chromium rates.test.mjs)
 add_web_page_test(web_gamepad_chromium gamepad.test.mjs)
 add_web_page_test(web_touch_chromium touch.test.mjs)
+# It plays a whole game in some 12,000 frames, as quickly as the machine draws them: a busy one
+# takes minutes.
+set_tests_properties(web_touch_chromium PROPERTIES TIMEOUT 600)
 add_web_page_test(web_input_chromium input.test.mjs)
 add_web_page_test(web_tap_chromium tap.test.mjs)
 add_web_page_test(web_page_loading loading.test.mjs)

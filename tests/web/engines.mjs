@@ -130,6 +130,8 @@ function keysym(key) {
 
 // xdotool's numbers for the mouse buttons.
 const kXButtons = { left: 1, middle: 2, right: 3 };
+// How long MiniBrowser's own menu may take to show after a right click.
+const kMenuTimeoutMs = 5000;
 // Where in a page's window the pointer goes to find where the viewport lies: well inside it.
 const kPointerProbe = [190, 200];
 
@@ -405,8 +407,10 @@ class WebKitPage {
 
   // A right click opens the browser's own menu, which takes the keys until it is closed; the
   // player closes it with Escape, which the page never sees. `before`: the windows shown before.
+  // On a busy machine the menu can take seconds to show.
   async closeMenu(before) {
-    for (let i = 0; i < 20; ++i) {
+    const deadline = Date.now() + kMenuTimeoutMs;
+    while (Date.now() < deadline) {
       const shown = await this.browser.shownWindows(['--name', '.']);
       if (shown.some((id) => !before.includes(id))) {
         await xdotool(this.browser.display, ['key', 'Escape']);
