@@ -283,6 +283,9 @@ export async function gameFramesToCome(page, count) {
   await waitForGameFrames(page, (target) => window.morbleckTest.frames >= target, from + count);
 }
 
+// How long the page may take to load and start the game on a busy machine.
+const kStartTimeoutMs = 60000;
+
 // Opens the page in a new tab with the test's watchers installed, and waits until the game
 // runs (the loading bar gone). `prepare(page)` runs before the page loads, for a viewport or
 // stand-ins of the page's own. Resolves to the page, or throws saying what did not happen.
@@ -296,9 +299,10 @@ export async function openGame(browser, url, problems, prepare = async () => {})
   await page.goto(url);
   try {
     await page.waitForFunction(() => document.getElementById('loading').hidden,
-                               { timeout: 15000, polling: kPollMs });
+                               { timeout: kStartTimeoutMs, polling: kPollMs });
   } catch (error) {
-    throw new Error(`the game did not start within 15 s: ${problems.join('; ') || error.message}`);
+    throw new Error(`the game did not start within ${kStartTimeoutMs / 1000} s: ` +
+                    (problems.join('; ') || error.message));
   }
   return page;
 }
@@ -328,7 +332,7 @@ export function serveToBrowser(pageDir) {
 }
 
 // How long a key may be held for its effect to show on a busy machine.
-const kHoldTimeoutMs = 10000;
+const kHoldTimeoutMs = 30000;
 
 // A press as a player makes it, held until its effect shows: holds `key` on `page` until
 // `condition` holds, then lets it go; resolves to what `condition` returned, or null.

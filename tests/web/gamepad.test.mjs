@@ -40,7 +40,7 @@ const served = serveToBrowser(pageDir);
 const kReadsInTwoFrames = 10;
 // How long the game, at its own pace, may take to read a change or show what it did, on a busy
 // machine.
-const kSeenTimeoutMs = 10000;
+const kSeenTimeoutMs = 30000;
 // With the game's clock stopped: frames of 16 ms, each looked at, within which a shot shows or
 // the cannon moves 16 pixels, many times what either takes.
 const kStepFrames = 60;

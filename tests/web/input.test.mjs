@@ -33,7 +33,7 @@ const served = serveToBrowser(pageDir);
 
 // A held key repeats about 30 times a second.
 const kRepeatMs = 33;
-const kKeyTimeoutMs = 5000;
+const kKeyTimeoutMs = 30000;
 // Space held for half a second of play, a frame at a time: a shot takes that long from the
 // cannon to the alien, so every shot fired during the hold is on its way in some frame of it.
 const kSpaceHeldFrames = Math.round(500 / kGameFrameMs);

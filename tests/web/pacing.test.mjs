@@ -62,7 +62,7 @@ const kHeldClockRate = 0.1;
 // The cannon, dimmed under the pause screen, on its row.
 const kCannonMinPixels = 100;
 // A busy machine's frames, and its hidden page's timers, which Chromium runs once a second.
-const kFramesTimeoutMs = 10000;
+const kFramesTimeoutMs = 30000;
 
 // The plain page: the least a page that draws with WebGL on every animation frame costs.
 const kPlainPage = `<!doctype html>

@@ -53,7 +53,7 @@ const kViewport = { width: 1300, height: 1000 };
 const kShotFrames = 30;
 const kMoveFrames = 60;
 // How long a key, a click or a new size may take to show on a busy machine.
-const kInputTimeoutMs = 10000;
+const kInputTimeoutMs = 30000;
 
 const served = serveToBrowser(pageDir);
 

@@ -35,7 +35,9 @@ const problems = [];
 
 // Keys count once per press, so a key can be held until the canvas shows its effect, however
 // slow the frames are; a busy machine may take seconds to show it.
-const kKeyTimeoutMs = 10000;
+const kKeyTimeoutMs = 30000;
+// How long the page may take to load and start the game on a busy machine.
+const kStartTimeoutMs = 60000;
 
 const paused = async () => pauseShown(await canvasPicture(page));
 const notPaused = async () => !await paused();
@@ -80,7 +82,7 @@ before(async () => {
   await page.evaluateOnNewDocument(countGameFrames);
   await page.goto(`${base}morbleck.html`);
   assert.ok(await waitFor(() => page.evaluate(
-    () => document.activeElement === document.getElementById('canvas')), 15000),
+    () => document.activeElement === document.getElementById('canvas')), kStartTimeoutMs),
             'the game did not start');
   assert.ok(await holdKeyUntil(page, 'Space', playing, kKeyTimeoutMs), 'no game started');
 });

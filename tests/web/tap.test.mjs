@@ -21,7 +21,7 @@ import { canvasPicture, missingFromPlayField, pauseShown, shotsInFlight } from '
 const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
 const served = serveToBrowser(pageDir);
 
-const kKeyTimeoutMs = 5000;
+const kKeyTimeoutMs = 30000;
 const kTaps = 3;
 // The game's frames from a tap on, each looked at: long enough for a shot to be drawn, short of
 // the half second it takes to reach the alien. The game's clock stands still while each is

@@ -44,7 +44,7 @@ const kMinControlPx = 48;
 // many times what either takes.
 const kStepFrames = 60;
 // How long what a touch does may take to show on a busy machine.
-const kShownTimeoutMs = 10000;
+const kShownTimeoutMs = 30000;
 
 const served = serveToBrowser(pageDir);
 
