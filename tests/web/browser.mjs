@@ -156,16 +156,28 @@ export function slowableClock() {
   window.morbleckTest.advanceClock = (ms) => {
     gameBase += ms;
   };
-  Date.now = () => Math.floor(gameBase + (realNow() - realBase) * rate);
+  Date.now = () => {
+    let now = Math.floor(gameBase + (realNow() - realBase) * rate);
+    // The time past the longest frame, if one is set (countGameFrames), is lost.
+    const test = window.morbleckTest;
+    const longest = test.longestFrameMs ? test.frameClock + test.longestFrameMs : null;
+    if (longest !== null && test.frameClock !== null && now > longest) {
+      gameBase -= now - longest;
+      now = longest;
+    }
+    return now;
+  };
 }
 
 // The game's frames as the page draws them (the game clears its canvas once a frame): how many
 // so far, the game's clock at the last, and how many had been drawn when the page last saw a key
 // event. window.morbleckTest.frameAt(clock) resolves once a frame has been drawn with the game's
-// clock at `clock` or later (install with page.evaluateOnNewDocument(countGameFrames), after
-// slowableClock).
-export function countGameFrames() {
+// clock at `clock` or later. With `longestFrameMs`, the game's clock moves on at most that much
+// from one frame to the next (install with page.evaluateOnNewDocument(countGameFrames,
+// longestFrameMs), after slowableClock).
+export function countGameFrames(longestFrameMs = null) {
   const test = window.morbleckTest;
+  test.longestFrameMs = longestFrameMs;
   test.frames = 0;
   test.frameClock = null;
   test.framesAtLastKey = 0;
@@ -285,6 +297,10 @@ export async function gameFramesToCome(page, count) {
 
 // How long the page may take to load and start the game on a busy machine.
 const kStartTimeoutMs = 60000;
+// The most of a frame that the game hands its scenes. A busy machine's browser can take more than
+// a second for a frame of the game, which the game takes for a stall and pauses: the tests that
+// play the game take no more than this from the clock for any frame, and play on.
+export const kLongestFrameMs = 250;
 
 // Opens the page in a new tab with the test's watchers installed, and waits until the game
 // runs (the loading bar gone). `prepare(page)` runs before the page loads, for a viewport or
@@ -294,7 +310,7 @@ export async function openGame(browser, url, problems, prepare = async () => {})
   watchProblems(page, problems);
   await page.evaluateOnNewDocument(countAudio);
   await page.evaluateOnNewDocument(slowableClock);
-  await page.evaluateOnNewDocument(countGameFrames);
+  await page.evaluateOnNewDocument(countGameFrames, kLongestFrameMs);
   await prepare(page);
   await page.goto(url);
   try {

@@ -45,6 +45,10 @@ const kMoveFrames = 60;
 const kAfterUnplugFrames = Math.round(1000 / kGameFrameMs);
 
 const playing = async (page) => missingFromPlayField(await canvasPicture(page)).length === 0;
+// For a failure's message: whether the page was shown and focused, and the game's frames so far.
+const pageState = (page) => page.evaluate(() => ({
+  hidden: document.hidden, focused: document.hasFocus(), frames: window.morbleckTest.frames,
+}));
 
 // Keydowns with their repeat flag, and texture uploads (every mode switch uploads the game's
 // textures again), counted in the page.
@@ -179,7 +183,8 @@ test('an unplugged pad lets go of the d-pad it held; the pad after it still move
   try {
     await gameFramesToCome(page, 2);
     await pads(0, kSouth, true);
-    assert.ok(await waitFor(() => playing(page), kKeyTimeoutMs), 'the pad did not start a game');
+    assert.ok(await waitFor(() => playing(page), kKeyTimeoutMs),
+              `the pad did not start a game: ${JSON.stringify(await pageState(page))}`);
     await pads(0, kSouth, false);
 
     // The game's clock stands still while each frame is looked at, so that the cannon is seen

@@ -15,9 +15,11 @@ import {
   countGameFrames,
   gameFramesToCome,
   holdKeyUntil,
+  kLongestFrameMs,
   requiredDirectory,
   serve,
   sleep,
+  slowableClock,
   waitFor,
   watchProblems,
 } from './browser.mjs';
@@ -63,7 +65,9 @@ async function assertMoving(when) {
   const first = await canvasPicture(page);
   const moved = await waitFor(async () => fieldDifference(await canvasPicture(page), first) > 0,
                               kKeyTimeoutMs);
-  assert.ok(moved, `${when}: the game does not move`);
+  assert.ok(moved, `${when}: the game does not move: ${JSON.stringify(await page.evaluate(() => ({
+    hidden: document.hidden, focused: document.hasFocus(), frames: window.morbleckTest.frames,
+  })))}, ${pauseShown(await canvasPicture(page)) ? '' : 'not '}paused`);
 }
 
 async function goOnWithP(when) {
@@ -79,7 +83,8 @@ before(async () => {
   page = await browser.newPage();
   watchProblems(page, problems);
   await page.evaluateOnNewDocument(countAudio);
-  await page.evaluateOnNewDocument(countGameFrames);
+  await page.evaluateOnNewDocument(slowableClock);
+  await page.evaluateOnNewDocument(countGameFrames, kLongestFrameMs);
   await page.goto(`${base}morbleck.html`);
   assert.ok(await waitFor(() => page.evaluate(
     () => document.activeElement === document.getElementById('canvas')), kStartTimeoutMs),
