@@ -289,10 +289,14 @@ export async function gameTookUpKeys(page, lastKey) {
   }, lastKey);
 }
 
-// Waits until the game has drawn `count` more frames, at whatever pace the machine allows.
+// Waits until the game has drawn `count` more frames, at whatever pace the machine allows: the
+// deadline is for each next frame.
 export async function gameFramesToCome(page, count) {
-  const from = await page.evaluate(() => window.morbleckTest.frames);
-  await waitForGameFrames(page, (target) => window.morbleckTest.frames >= target, from + count);
+  const target = await page.evaluate(() => window.morbleckTest.frames) + count;
+  for (let frames = target - count; frames < target;) {
+    await waitForGameFrames(page, (seen) => window.morbleckTest.frames > seen, frames);
+    frames = await page.evaluate(() => window.morbleckTest.frames);
+  }
 }
 
 // How long the page may take to load and start the game on a busy machine.

@@ -33,6 +33,8 @@ const served = serveToBrowser(pageDir);
 
 // A held key repeats about 30 times a second.
 const kRepeatMs = 33;
+// A key counts as held down once the page has seen it repeated this often.
+const kLeastRepeats = 2;
 const kKeyTimeoutMs = 30000;
 // Space held for half a second of play, a frame at a time: a shot takes that long from the
 // cannon to the alien, so every shot fired during the hold is on its way in some frame of it.
@@ -70,18 +72,21 @@ function countKeysAndUploads() {
   }
 }
 
-// Holds `key` for `ms` as a keyboard does, its keydown repeated. Resolves to the number of
-// repeats the page saw.
+// Holds `key` as a keyboard does, its keydown repeated, for `ms` and until the page has seen
+// kLeastRepeats repeats, or kKeyTimeoutMs without them. Resolves to the number of repeats the
+// page saw.
 async function holdRepeating(page, key, ms) {
   const before = await page.evaluate(() => window.morbleckTest.repeats);
+  const repeats = async () => (await page.evaluate(() => window.morbleckTest.repeats)) - before;
   await page.keyboard.down(key);
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
+  const start = Date.now();
+  while (Date.now() < start + kKeyTimeoutMs &&
+         (Date.now() < start + ms || await repeats() < kLeastRepeats)) {
     await sleep(kRepeatMs);
     await page.keyboard.down(key);
   }
   await page.keyboard.up(key);
-  return (await page.evaluate(() => window.morbleckTest.repeats)) - before;
+  return repeats();
 }
 
 test('a held key counts once: Space fires one shot, P pauses once, Alt+Enter switches once',
@@ -110,11 +115,11 @@ test('a held key counts once: Space fires one shot, P pauses once, Alt+Enter swi
     await page.keyboard.up('Space');
     const repeats = await page.evaluate(() => window.morbleckTest.repeats) - repeatsBefore;
     await runGameClock(page);
-    assert.ok(repeats >= 2, `the page saw ${repeats} repeated keydowns of Space`);
+    assert.ok(repeats >= kLeastRepeats, `the page saw ${repeats} repeated keydowns of Space`);
     assert.equal(most, 1, `the most shots in flight at once in the ${kSpaceHeldFrames} frames ` +
                  'that Space was held');
 
-    assert.ok(await holdRepeating(page, 'KeyP', 1000) >= 2, 'P was not repeated');
+    assert.ok(await holdRepeating(page, 'KeyP', 1000) >= kLeastRepeats, 'P was not repeated');
     await gameTookUpKeys(page, 'keyup KeyP');
     assert.ok(pauseShown(await canvasPicture(page)), 'P held for a second left the game running');
     assert.ok(await holdKeyUntil(page, 'KeyP', async () => !pauseShown(await canvasPicture(page)),
@@ -122,7 +127,8 @@ test('a held key counts once: Space fires one shot, P pauses once, Alt+Enter swi
 
     const uploadsBefore = await page.evaluate(() => window.morbleckTest.uploads);
     await page.keyboard.down('Alt');
-    assert.ok(await holdRepeating(page, 'Enter', 500) >= 2, 'Alt+Enter was not repeated');
+    assert.ok(await holdRepeating(page, 'Enter', 500) >= kLeastRepeats,
+              'Alt+Enter was not repeated');
     await page.keyboard.up('Alt');
     await gameTookUpKeys(page, 'keyup AltLeft');
     const uploads = await page.evaluate(() => window.morbleckTest.uploads) - uploadsBefore;
