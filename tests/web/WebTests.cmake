@@ -80,7 +80,9 @@ endfunction()
 function(add_web_engine_tests name file)
   foreach(engine firefox webkit)
     add_web_page_test(${name}_${engine} ${file})
-    set_tests_properties(${name}_${engine} PROPERTIES PROCESSORS 1 LABELS "web;${engine}")
+    # Their screenshots take seconds each on a busy machine.
+    set_tests_properties(${name}_${engine} PROPERTIES PROCESSORS 1 LABELS "web;${engine}"
+      TIMEOUT 600)
     set_property(TEST ${name}_${engine} APPEND PROPERTY ENVIRONMENT MORBLECK_ENGINE=${engine})
   endforeach()
 endfunction()

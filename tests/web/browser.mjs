@@ -217,8 +217,10 @@ export function countGameFrames(longestFrameMs = null) {
 
 // A frame of a 60 Hz display, in whole milliseconds as the game's clock gives them.
 export const kGameFrameMs = 16;
-// How long a few frames of the game may take on a busy machine before a test gives up on them.
+// How long a frame of the game may take on a busy machine before a test gives up on it.
 const kFramesTimeoutMs = 20000;
+// Frames stepped in one call into the page: WebDriver gives a call 30 s.
+const kFramesPerCall = 8;
 
 // Stops the game's clock: from the frame that takes up the time until now, the game runs no
 // frame until stepGame moves its clock on. Something quick on the screen (a shot in flight, the
@@ -238,21 +240,29 @@ export function runGameClock(page) {
 }
 
 // With the game's clock stopped: moves it on by `frameMs` `frames` times, each time waiting until
-// the game has drawn the frame that took up that time.
+// the game has drawn the frame that took up that time; a few frames to each call into the page,
+// and kFramesTimeoutMs for each frame.
 export async function stepGame(page, frames = 1, frameMs = kGameFrameMs) {
-  for (let frame = 0; frame < frames; ++frame) {
-    const drawn = await page.evaluate((ms, timeoutMs) => {
+  for (let done = 0; done < frames;) {
+    const drawn = await page.evaluate(async (count, ms, timeoutMs) => {
       const test = window.morbleckTest;
-      test.advanceClock(ms);
-      return Promise.race([
-        test.frameAt(Date.now()).then(() => true),
-        new Promise((resolve) => setTimeout(() => resolve(false), timeoutMs)),
-      ]);
-    }, frameMs, kFramesTimeoutMs);
-    if (!drawn) {
+      for (let i = 0; i < count; ++i) {
+        test.advanceClock(ms);
+        const frame = await Promise.race([
+          test.frameAt(Date.now()).then(() => true),
+          new Promise((resolve) => setTimeout(() => resolve(false), timeoutMs)),
+        ]);
+        if (!frame) {
+          return i;
+        }
+      }
+      return count;
+    }, Math.min(kFramesPerCall, frames - done), frameMs, kFramesTimeoutMs);
+    if (drawn === 0) {
       throw new Error(`the game did not draw a frame of ${frameMs} ms within ` +
-                      `${kFramesTimeoutMs / 1000} s (${frame} of ${frames} drawn)`);
+                      `${kFramesTimeoutMs / 1000} s (${done} of ${frames} drawn)`);
     }
+    done += drawn;
   }
 }
 

@@ -41,6 +41,8 @@ const kKeyTimeoutMs = 30000;
 const kSpaceHeldFrames = Math.round(500 / kGameFrameMs);
 // A key held for 30 repeats a second repeats every other frame at 60 Hz.
 const kFramesPerRepeat = 2;
+// A shot is in flight for some 30 frames: every third is looked at, as screenshots are slow.
+const kLookEveryFrames = 3;
 // Enough frames for the cannon to cross 8 pixels, many times over.
 const kMoveFrames = 60;
 // A second of play after the unplug.
@@ -107,7 +109,9 @@ test('a held key counts once: Space fires one shot, P pauses once, Alt+Enter swi
     let most = 0;
     for (let frame = 1; frame <= kSpaceHeldFrames; ++frame) {
       await stepGame(page);
-      most = Math.max(most, shotsInFlight(await canvasPicture(page)));
+      if (frame % kLookEveryFrames === 0 || frame === kSpaceHeldFrames) {
+        most = Math.max(most, shotsInFlight(await canvasPicture(page)));
+      }
       if (frame % kFramesPerRepeat === 0) {
         await page.keyboard.down('Space');
       }
@@ -117,7 +121,7 @@ test('a held key counts once: Space fires one shot, P pauses once, Alt+Enter swi
     await runGameClock(page);
     assert.ok(repeats >= kLeastRepeats, `the page saw ${repeats} repeated keydowns of Space`);
     assert.equal(most, 1, `the most shots in flight at once in the ${kSpaceHeldFrames} frames ` +
-                 'that Space was held');
+                 `that Space was held, every ${kLookEveryFrames}rd looked at`);
 
     assert.ok(await holdRepeating(page, 'KeyP', 1000) >= kLeastRepeats, 'P was not repeated');
     await gameTookUpKeys(page, 'keyup KeyP');

@@ -27,6 +27,8 @@ const kTaps = 3;
 // the half second it takes to reach the alien. The game's clock stands still while each is
 // looked at, so a slow screenshot misses none.
 const kShotWatchFrames = Math.round(300 / kGameFrameMs);
+// A shot is in flight for some 30 frames: every third is looked at, as screenshots are slow.
+const kLookEveryFrames = 3;
 // A shot lives at most 1.2 s.
 const kShotGoneFrames = Math.round(1200 / kGameFrameMs);
 // Paused a moment before the tap that goes on.
@@ -62,12 +64,12 @@ test('a keydown and keyup in one task: Return starts, each Space fires one shot,
       assert.equal(shotsInFlight(await picture()), 0, `shots in flight before tap ${tap}`);
       await tapInOneTask(page, 'Space', ' ', 32);
       let most = 0;
-      for (let frame = 0; frame < kShotWatchFrames; ++frame) {
-        await stepGame(page);
+      for (let frame = 0; frame < kShotWatchFrames; frame += kLookEveryFrames) {
+        await stepGame(page, Math.min(kLookEveryFrames, kShotWatchFrames - frame));
         most = Math.max(most, shotsInFlight(await picture()));
       }
       assert.equal(most, 1, `the most shots in flight in the ${kShotWatchFrames} frames after ` +
-                   `tap ${tap} of Space`);
+                   `tap ${tap} of Space, every ${kLookEveryFrames}rd looked at`);
       await stepGame(page, kShotGoneFrames);
     }
     await runGameClock(page);
