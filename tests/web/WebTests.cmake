@@ -83,7 +83,9 @@ endfunction()
 function(add_web_engine_tests name file)
   foreach(engine firefox webkit)
     add_web_page_test(${name}_${engine} ${file})
-    set_tests_properties(${name}_${engine} PROPERTIES PROCESSORS 1 LABELS "web;${engine}")
+    # Their screenshots take seconds each on a busy machine.
+    set_tests_properties(${name}_${engine} PROPERTIES PROCESSORS 1 LABELS "web;${engine}"
+      TIMEOUT 600)
     set_property(TEST ${name}_${engine} APPEND PROPERTY ENVIRONMENT MORBLECK_ENGINE=${engine})
   endforeach()
 endfunction()
@@ -94,6 +96,9 @@ add_web_page_test(web_page_pacing pacing.test.mjs)
 add_web_page_test(web_rates_chromium rates.test.mjs)
 add_web_page_test(web_gamepad_chromium gamepad.test.mjs)
 add_web_page_test(web_touch_chromium touch.test.mjs)
+# It plays a whole game in some 12,000 frames, as quickly as the machine draws them: a busy one
+# takes minutes.
+set_tests_properties(web_touch_chromium PROPERTIES TIMEOUT 600)
 add_web_page_test(web_input_chromium input.test.mjs)
 add_web_page_test(web_tap_chromium tap.test.mjs)
 add_web_page_test(web_page_loading loading.test.mjs)

@@ -130,6 +130,10 @@ function keysym(key) {
 
 // xdotool's numbers for the mouse buttons.
 const kXButtons = { left: 1, middle: 2, right: 3 };
+// How long MiniBrowser's own menu may take to show after a right click.
+const kMenuTimeoutMs = 5000;
+// How long a window changing size may take to settle enough for a screenshot of an element.
+const kElementShotTimeoutMs = 30000;
 // Where in a page's window the pointer goes to find where the viewport lies: well inside it.
 const kPointerProbe = [190, 200];
 
@@ -341,20 +345,32 @@ class WebKitElement {
 
   // WebKitWebDriver's own screenshot of an element leaves out the top of a WebGL canvas: the
   // element is cut out of a screenshot of the window instead.
+  // While the window changes size (full screen and back), the element's place and the screenshot
+  // can disagree; they are taken again until the element lies in the screenshot.
   async screenshot() {
-    const box = await this.page.evaluate((selector) => {
-      const rect = document.querySelector(selector).getBoundingClientRect();
-      return { x: rect.x, y: rect.y, width: rect.width, height: rect.height,
-               ratio: window.devicePixelRatio };
-    }, this.selector);
-    const window = PNG.sync.read(await this.page.screenshot());
-    const x = Math.round(box.x * box.ratio);
-    const y = Math.round(box.y * box.ratio);
-    const width = Math.min(Math.round(box.width * box.ratio), window.width - x);
-    const height = Math.min(Math.round(box.height * box.ratio), window.height - y);
-    const element = new PNG({ width, height });
-    PNG.bitblt(window, element, x, y, width, height, 0, 0);
-    return PNG.sync.write(element);
+    const deadline = Date.now() + kElementShotTimeoutMs;
+    for (;;) {
+      const box = await this.page.evaluate((selector) => {
+        const rect = document.querySelector(selector).getBoundingClientRect();
+        return { x: rect.x, y: rect.y, width: rect.width, height: rect.height,
+                 ratio: window.devicePixelRatio };
+      }, this.selector);
+      const window = PNG.sync.read(await this.page.screenshot());
+      const x = Math.round(box.x * box.ratio);
+      const y = Math.round(box.y * box.ratio);
+      const width = Math.min(Math.round(box.width * box.ratio), window.width - x);
+      const height = Math.min(Math.round(box.height * box.ratio), window.height - y);
+      if (x >= 0 && y >= 0 && width > 0 && height > 0) {
+        const element = new PNG({ width, height });
+        PNG.bitblt(window, element, x, y, width, height, 0, 0);
+        return PNG.sync.write(element);
+      }
+      if (Date.now() >= deadline) {
+        throw new Error(`${this.selector} at ${JSON.stringify(box)} is not in the window's ` +
+                        `screenshot of ${window.width} x ${window.height}`);
+      }
+      await sleep(50);
+    }
   }
 }
 
@@ -405,8 +421,10 @@ class WebKitPage {
 
   // A right click opens the browser's own menu, which takes the keys until it is closed; the
   // player closes it with Escape, which the page never sees. `before`: the windows shown before.
+  // On a busy machine the menu can take seconds to show.
   async closeMenu(before) {
-    for (let i = 0; i < 20; ++i) {
+    const deadline = Date.now() + kMenuTimeoutMs;
+    while (Date.now() < deadline) {
       const shown = await this.browser.shownWindows(['--name', '.']);
       if (shown.some((id) => !before.includes(id))) {
         await xdotool(this.browser.display, ['key', 'Escape']);

@@ -7,8 +7,15 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { openGame, requiredDirectory, serveToBrowser, waitFor } from './browser.mjs';
-import { engine } from './engines.mjs';
+import {
+  openGame,
+  requiredDirectory,
+  serveToBrowser,
+  stepGame,
+  stepUntilShown,
+  stopGameClock,
+  waitFor,
+} from './browser.mjs';
 import {
   canvasPicture,
   cannonCentreX,
@@ -31,6 +38,12 @@ const served = serveToBrowser(pageDir);
 // Reads of navigator.getGamepads that cover two of the game's frames: it reads once a frame for
 // each slot it looks for new pads in, and once for each pad it has.
 const kReadsInTwoFrames = 10;
+// How long the game, at its own pace, may take to read a change or show what it did, on a busy
+// machine.
+const kSeenTimeoutMs = 30000;
+// With the game's clock stopped: frames of 16 ms, each looked at, within which a shot shows or
+// the cannon moves 16 pixels, many times what either takes.
+const kStepFrames = 60;
 
 // A pad of the Gamepad API's shape, hidden until window.morbleckTest.pad.connect(); the test
 // presses its buttons and moves its stick, and each change is a new timestamp, by which the
@@ -73,9 +86,17 @@ test('a standard gamepad that appears late starts a game, fires, moves with d-pa
   const problems = [];
   const page = await openGame(served.browser, served.pageUrl, problems, (p) =>
     p.evaluateOnNewDocument(fakeGamepad));
-  // Each change waits until the game has read the pad in two frames since.
-  const seen = (readsBefore) => page.waitForFunction(
-    (n) => window.morbleckTest.pad.reads() >= n, { timeout: 3000 }, readsBefore + kReadsInTwoFrames);
+  // Each change waits until the game has read the pad in two frames since: at its own pace, or
+  // with its clock stopped, two frames moved on.
+  let clockStopped = false;
+  const seen = async (readsBefore) => {
+    if (clockStopped) {
+      await stepGame(page, 2);
+      return;
+    }
+    await page.waitForFunction((n) => window.morbleckTest.pad.reads() >= n,
+                               { timeout: kSeenTimeoutMs }, readsBefore + kReadsInTwoFrames);
+  };
   const pad = {
     button: async (index, pressed) => seen(await page.evaluate(
       (i, p) => window.morbleckTest.pad.button(i, p), index, pressed)),
@@ -85,7 +106,9 @@ test('a standard gamepad that appears late starts a game, fires, moves with d-pa
   // Holds a control until the canvas shows what `condition` looks for, then lets it go.
   const holdUntil = async (press, letGo, condition) => {
     await press();
-    const met = await waitFor(async () => condition(await canvasPicture(page)), 3000);
+    const met = clockStopped ? await stepUntilShown(page, condition, kStepFrames)
+                             : await waitFor(async () => condition(await canvasPicture(page)),
+                                             kSeenTimeoutMs);
     await letGo();
     return met;
   };
@@ -107,11 +130,10 @@ test('a standard gamepad that appears late starts a game, fires, moves with d-pa
     assert.ok(started, `the south button did not start a game; missing: ${missing}`);
 
     // A shot crosses the screen, and the cannon the part of its row that is read, faster than
-    // a busy machine takes screenshots: the game's clock slows down from here on, more where
-    // screenshots are slower than Chromium's (a second or more each in a busy WebKitGTK). The
-    // shot is looked for in the cannon's starting column.
-    await page.evaluate((rate) => { window.morbleckTest.clockRate = rate; },
-                        engine === 'chromium' ? 0.2 : 0.1);
+    // a busy machine takes screenshots: from here on the game's clock stands still while each
+    // frame is looked at. The shot is looked for in the cannon's starting column.
+    await stopGameClock(page);
+    clockStopped = true;
     const fired = await holdUntil(() => pad.button(kSouth, true), () => pad.button(kSouth, false),
                                   (picture) => shotCentreY(picture) !== null);
     assert.ok(fired, 'the south button fired no shot');
@@ -162,7 +184,7 @@ test('a pad that appears with Start held starts a game with that press', async (
     const started = await waitFor(async () => {
       missing = missingFromPlayField(await canvasPicture(page));
       return missing.length === 0;
-    }, 3000);
+    }, kSeenTimeoutMs);
     await page.evaluate((start) => window.morbleckTest.pad.button(start, false), kStart);
     assert.ok(started, `the Start that showed the pad did not start a game; missing: ${missing}`);
   } finally {

@@ -15,16 +15,19 @@ import path from 'node:path';
 
 import {
   chromiumCpuTimes,
+  countAudio,
   holdKeyUntil,
   requiredDirectory,
   serveToBrowser,
   sleep,
+  slowableClock,
   waitFor,
   watchProblems,
 } from './browser.mjs';
 import {
   canvasPicture,
   kCannon,
+  kCanvasHeight,
   missingFromPlayField,
   pauseShown,
   titlePictureShown,
@@ -38,17 +41,28 @@ const shotsDir = process.env.MORBLECK_WEB_SHOTS || path.join(os.tmpdir(), 'morbl
 // the page's start-up has settled; Chromium's own start-up keeps it busy for a few seconds more
 // under the first page.
 const kSettleMs = 1500;
+// The App's bounds on a frame: the most of one that it hands its scenes, and the least that is a
+// stall.
+const kLongestSceneFrameMs = 250;
+const kStallMs = 1000;
 const kFirstPageSettleMs = 3500;
 const kWindowMs = 3000;
 // The counts of game frames and animation frames may differ by the frames that straddle the
 // ends of the window.
 const kFrameCountSlack = 2;
 const kHiddenMs = 1500;
-// Long enough for a cannon held to the right to leave the screen, were the time away passed on
-// to the game: it moves about 0.1 units per millisecond, and has 170 to go.
-const kAwayMs = 2500;
+// A frame of over a second pauses the game whatever the page does (the App's stall); the App hands
+// its scenes at most 250 ms of a frame. The game's clock has the page away for a time between the
+// two, so that a game that had not read the hiding before it would play a whole 250 ms frame of
+// it, with the key held before: some 100 pixels of the cannon's 0.4 a millisecond (0.2 units).
+const kAwayMs = 600;
+// While Right is held before the hiding, the game's clock runs at a tenth of its pace, so that
+// however long the hiding takes on a busy machine, the cannon stays clear of the right wall.
+const kHeldClockRate = 0.1;
 // The cannon, dimmed under the pause screen, on its row.
 const kCannonMinPixels = 100;
+// A busy machine's frames, and its hidden page's timers, which Chromium runs once a second.
+const kFramesTimeoutMs = 30000;
 
 // The plain page: the least a page that draws with WebGL on every animation frame costs.
 const kPlainPage = `<!doctype html>
@@ -83,6 +97,15 @@ function watchFrames() {
   });
   let record = fresh();
   let clearsAtLastAnimationFrame = 0;
+  // The page's WebGL context, for a test that reads back what it drew.
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (...args) {
+    const context = getContext.apply(this, args);
+    if (context && /webgl/.test(args[0]) && !window.morbleckWebGL) {
+      window.morbleckWebGL = context;
+    }
+    return context;
+  };
   window.takeFrameCounts = () => {
     const counts = record;
     record = fresh();
@@ -191,6 +214,8 @@ test('a plain page clearing a WebGL canvas on every animation frame, for compari
 test('the title screen: one game frame per animation frame, no 1 ms timers', async () => {
   game = await served.browser.newPage();
   watchProblems(game, problems);
+  await game.evaluateOnNewDocument(countAudio);
+  await game.evaluateOnNewDocument(slowableClock);
   await game.evaluateOnNewDocument(watchFrames);
   await game.goto(served.pageUrl);
   assert.ok(await waitFor(async () => titlePictureShown(await canvasPicture(game)), 15000),
@@ -230,20 +255,20 @@ test('figures: Chromium\'s CPU and the renderer main thread, against the plain p
 });
 
 // Runs `whileHidden` with another tab in front of the game's, then brings the game's back.
-async function withGameHidden(whileHidden) {
-  const other = await served.browser.newPage();
+async function withGameHidden(whileHidden, other = null) {
+  const front = other || await served.browser.newPage();
   try {
-    await other.bringToFront();
-    assert.ok(await waitFor(() => game.evaluate(() => document.hidden), 3000),
+    await front.bringToFront();
+    assert.ok(await waitFor(() => game.evaluate(() => document.hidden), kFramesTimeoutMs),
               'the page did not become hidden');
     await whileHidden();
   } finally {
     await game.bringToFront();
-    await other.close();
+    await front.close();
   }
 }
 
-async function gameFramesToCome(count, timeoutMs) {
+async function gameFramesToCome(count, timeoutMs = kFramesTimeoutMs) {
   let frames = 0;
   const came = await waitFor(async () => {
     frames += (await takeCounts(game)).clears;
@@ -255,43 +280,167 @@ async function gameFramesToCome(count, timeoutMs) {
 test('a hidden page: the game reads the hiding, then runs no frames until it is shown again',
      async () => {
   await withGameHidden(async () => {
-    // By now the game's frame after the hiding has run. The page's SDL keeps the events that it
-    // has not yet handed to the game in SDL.events.
-    await sleep(300);
-    assert.equal(await game.evaluate(() => SDL.events.length), 0,
-                 'the game stopped before it read the page\'s hiding');
+    // The game's frame after the hiding takes up the page's event for it; the page's SDL keeps
+    // the events that it has not yet handed to the game in SDL.events.
+    assert.ok(await waitFor(() => game.evaluate(() => SDL.events.length === 0), kFramesTimeoutMs),
+              'the game stopped before it read the page\'s hiding');
     await takeCounts(game);
     await sleep(kHiddenMs);
     assert.equal((await takeCounts(game)).clears, 0,
                  `game frames while the page was hidden for ${kHiddenMs} ms`);
   });
-  assert.ok(await gameFramesToCome(10, 3000), 'no game frames after the page was shown again');
+  assert.ok(await gameFramesToCome(10), 'no game frames after the page was shown again');
 });
 
-// With the pause: the game reads the hiding in the frame after it and pauses at the start of the
-// long frame after the return, so that the time away moves nothing.
+// Installed in the game's page: after each frame that the game draws, the middle of what is on
+// the cannon's row (read back from the WebGL canvas in the task that drew it, the frame that the
+// hiding wakes included), with the game's clock and whether the page was hidden. The hiding puts
+// the game's clock back to its own pace; the return puts it `awayMs` after the last frame drawn,
+// where it stays until the game's next frame has read it.
+function watchCannonAcrossHiding(awayMs, row, canvasHeight) {
+  const test = window.morbleckTest;
+  const gl = window.morbleckWebGL;
+  const pixels = new Uint8Array(row.width * row.height * 4);
+  // The middle of what is brighter than half-way from the row's darkest to its brightest pixel,
+  // as the pause screen's shade dims all of it alike.
+  const cannonX = () => {
+    gl.readPixels(row.x, canvasHeight - row.y - row.height, row.width, row.height, gl.RGBA,
+                  gl.UNSIGNED_BYTE, pixels);
+    let darkest = Infinity;
+    let brightest = 0;
+    for (let i = 0; i < pixels.length; i += 4) {
+      const value = pixels[i] + pixels[i + 1] + pixels[i + 2];
+      darkest = Math.min(darkest, value);
+      brightest = Math.max(brightest, value);
+    }
+    let sum = 0;
+    let count = 0;
+    for (let i = 0; i < pixels.length; i += 4) {
+      if (2 * (pixels[i] + pixels[i + 1] + pixels[i + 2]) > darkest + brightest) {
+        sum += (i / 4) % row.width;
+        count += 1;
+      }
+    }
+    return count > 0 ? row.x + sum / count : null;
+  };
+  const record = { frames: [], shown: false, armed: false };
+  test.hiding = record;
+  let clears = 0;
+  let clearsRead = 0;
+  let holding = false;
+  for (const context of [WebGLRenderingContext, WebGL2RenderingContext]) {
+    const clear = context.prototype.clear;
+    context.prototype.clear = function (...args) {
+      clears += 1;
+      if (holding) {
+        holding = false;
+        test.clockRate = 1;
+      }
+      return clear.apply(this, args);
+    };
+  }
+  const afterFrame = () => {
+    if (clears === clearsRead) {
+      return;
+    }
+    clearsRead = clears;
+    record.frames.push({ clock: Date.now(), hidden: document.hidden, shown: record.shown,
+                         x: cannonX() });
+  };
+  const animationFrame = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => animationFrame((time) => {
+    callback(time);
+    afterFrame();
+  });
+  // Before the game's own listener on the document, and after it.
+  window.addEventListener('visibilitychange', () => {
+    if (!record.armed) {
+      return;
+    }
+    if (document.hidden) {
+      test.clockRate = 1;
+      return;
+    }
+    record.shown = true;
+    const last = record.frames[record.frames.length - 1];
+    test.clockRate = 0;
+    test.advanceClock(last.clock + awayMs - Date.now());
+    holding = true;
+  }, true);
+  window.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+      afterFrame();
+    }
+  });
+}
+
+// With the pause: the game reads the hiding in the frame after it, and is paused before the long
+// frame after the return, so that the time away moves nothing.
 test('back on a page that was hidden, the game is paused where it was: a cannon held right ' +
-     'is still on the screen', async () => {
+     'has not moved', async () => {
+  const cannonRow = toPixels({ x: 2, y: kCannon.y, width: 316, height: kCannon.height });
+  await game.evaluate(watchCannonAcrossHiding, kAwayMs, cannonRow, kCanvasHeight);
+  // The tab that will hide the game's, opened first: it may hide the game's as it opens.
+  const other = await served.browser.newPage();
+  await game.bringToFront();
+  assert.ok(await waitFor(() => game.evaluate(() => !document.hidden), kFramesTimeoutMs),
+            'the page is hidden');
   assert.ok(await holdKeyUntil(game, 'KeyP', async () => !pauseShown(await canvasPicture(game)),
                                5000), 'P did not go on');
-  await takeCounts(game);
+  await game.evaluate((rate) => { window.morbleckTest.clockRate = rate; }, kHeldClockRate);
+  const framesSoFar = () => game.evaluate(() => window.morbleckTest.hiding.frames.length);
+  const heldFrom = await framesSoFar();
   await game.keyboard.down('ArrowRight');
-  assert.ok(await gameFramesToCome(2, 3000), 'no game frames with Right held');
+  // Held until the cannon has moved in two frames.
+  const moving = await waitFor(() => game.evaluate((from) => {
+    const frames = window.morbleckTest.hiding.frames.slice(from);
+    let moves = 0;
+    for (let i = 1; i < frames.length; ++i) {
+      moves += frames[i].x > frames[i - 1].x ? 1 : 0;
+    }
+    return moves >= 2;
+  }, heldFrom), kFramesTimeoutMs);
+  assert.ok(moving, 'Right did not move the cannon');
+  await game.evaluate(() => { window.morbleckTest.hiding.armed = true; });
   await withGameHidden(async () => {
     await game.keyboard.up('ArrowRight');
-    await sleep(kAwayMs);
-  });
+    // The frame that the hiding wakes, if the page wakes the game; shown again after the
+    // deadline if not, the cannon says what the game did with the time away.
+    await waitFor(() => game.evaluate(
+      () => window.morbleckTest.hiding.frames.some((frame) => frame.hidden)), kFramesTimeoutMs);
+  }, other);
   const picture = await waitFor(async () => {
     const shown = await canvasPicture(game);
     return pauseShown(shown) ? shown : null;
-  }, 5000);
+  }, kFramesTimeoutMs);
   assert.ok(picture, 'the game is not paused after the page was hidden');
-  // The cannon's row inside the border.
-  const row = toPixels({ x: 2, y: kCannon.y, width: 316, height: kCannon.height });
-  const cannonPixels = picture.count(row, ([r, g, b]) => r + g + b > 0).matching;
+  const cannonPixels = picture.count(cannonRow, ([r, g, b]) => r + g + b > 0).matching;
   assert.ok(cannonPixels >= kCannonMinPixels,
-            `the cannon left the screen while the page was hidden for ${kAwayMs} ms ` +
-            `(${cannonPixels} pixels on its row)`);
+            `the cannon left the screen while the page was hidden (${cannonPixels} pixels on ` +
+            'its row)');
+
+  // The cannon's pace while held, as measured, and what the frame after the return would have
+  // moved it had the game still held Right then: half of that is allowed for the reading.
+  const frames = await game.evaluate((from) => window.morbleckTest.hiding.frames.slice(from),
+                                     heldFrom);
+  const back = frames.findIndex((frame) => frame.shown);
+  assert.ok(back > 0, 'no frame drawn after the page was shown again');
+  const before = frames[back - 1];
+  const after = frames[back];
+  const held = frames.slice(0, back).filter((frame) => !frame.hidden);
+  const pace = (held[held.length - 1].x - held[0].x) /
+               (held[held.length - 1].clock - held[0].clock);
+  const awayFrameMs = Math.min(after.clock - before.clock, kLongestSceneFrameMs);
+  const allowed = (pace * awayFrameMs) / 2;
+  const detail = `the cannon at x ${before.x} in the last frame before the return, ${after.x} in ` +
+                 `the first after it, ${after.clock - before.clock} ms later by the game's ` +
+                 `clock; held, it moved ${pace.toFixed(3)} pixels a millisecond; allowed ` +
+                 `${allowed.toFixed(1)} pixels`;
+  console.log(detail);
+  assert.ok(after.clock - before.clock < kStallMs,
+            `the game's clock had the page away for a stall: ${detail}`);
+  assert.ok(pace > 0, `the cannon did not move while Right was held: ${detail}`);
+  assert.ok(Math.abs(after.x - before.x) <= allowed, detail);
 });
 
 test('the console and the network reported no errors', () => {

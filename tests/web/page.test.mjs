@@ -15,12 +15,16 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {
+  gameTookUpKeys,
   holdKeyUntil,
   kPollMs,
   openGame,
   requiredDirectory,
+  runGameClock,
   serveToBrowser,
   sleep,
+  stepUntilShown,
+  stopGameClock,
   waitFor,
 } from './browser.mjs';
 import { engine, launchBrowser, skipReason } from './engines.mjs';
@@ -44,6 +48,12 @@ const shotsDir = process.env.MORBLECK_WEB_SHOTS || path.join(os.tmpdir(), 'morbl
 
 // Room for the canvas at twice its size in full screen.
 const kViewport = { width: 1300, height: 1000 };
+// Frames of 16 ms, each looked at, within which a held Space's shot shows and then rises, and
+// held Right moves the cannon 8 pixels: many times what either takes.
+const kShotFrames = 30;
+const kMoveFrames = 60;
+// How long a key, a click or a new size may take to show on a busy machine.
+const kInputTimeoutMs = 30000;
 
 const served = serveToBrowser(pageDir);
 
@@ -75,7 +85,7 @@ async function pressAltEnter(page, fullscreen) {
   await page.keyboard.down('Alt');
   await page.keyboard.down('Enter');
   await page.waitForFunction((want) => (document.fullscreenElement !== null) === want,
-                             { timeout: 3000, polling: kPollMs }, fullscreen)
+                             { timeout: kInputTimeoutMs, polling: kPollMs }, fullscreen)
     .catch(() => {});
   await page.keyboard.up('Enter');
   await page.keyboard.up('Alt');
@@ -186,10 +196,12 @@ test('the page: name, keys, a crisp canvas with the focus and a name, no loading
     assert.ok(layout.text.includes(words), `the page names "${words}"`);
   }
 
-  // A click anywhere on the page gives the focus back to the game.
+  // A click anywhere on the page gives the focus back to the game. WebKit's click comes through
+  // the X server, which may take a while on a busy machine to hand it to the page.
   await page.evaluate(() => document.activeElement.blur());
   await page.mouse.click(4, 4);
-  assert.ok(await page.evaluate(() => document.activeElement.id === 'canvas'),
+  assert.ok(await waitFor(() => page.evaluate(() => document.activeElement.id === 'canvas'),
+                          kInputTimeoutMs),
             'a click gives the canvas the focus');
 }));
 
@@ -270,26 +282,27 @@ test('Space starts a game with sound, fires a white shot that rises; keys never 
     const current = await audioState(page);
     return current.contexts.length > 0 && current.contexts.every((s) => s === 'running') &&
            current.soundsStarted > 0 ? current : null;
-  }, 5000);
+  }, kInputTimeoutMs);
   assert.ok(audio, `the audio context did not run after the first key press: ` +
             JSON.stringify(await audioState(page)));
 
   // A shot crosses the screen in about 0.6 s, faster than a busy machine takes screenshots:
-  // the game's clock runs at a fifth of its pace until two screenshots have seen the shot rise.
-  await page.evaluate(() => { window.morbleckTest.clockRate = 0.2; });
+  // the game's clock stands still while each frame is looked at, until two frames have shown
+  // the shot rise.
+  await stopGameClock(page);
   const soundsBefore = (await audioState(page)).soundsStarted;
-  const first = await holdKeyUntil(page, 'Space', async () => {
-    const picture = await canvasPicture(page);
-    return shotCentreY(picture) !== null ? picture : null;
-  });
-  assert.ok(first, 'Space fired no white shot in the cannon\'s column');
+  await page.keyboard.down('Space');
+  const first = await stepUntilShown(
+    page, (picture) => (shotCentreY(picture) !== null ? picture : null), kShotFrames);
+  await page.keyboard.up('Space');
+  assert.ok(first, `Space fired no white shot in the cannon's column in ${kShotFrames} frames`);
   keep('shot', first);
   const firstY = shotCentreY(first);
-  const later = await waitFor(async () => {
-    const y = shotCentreY(await canvasPicture(page));
+  const later = await stepUntilShown(page, (picture) => {
+    const y = shotCentreY(picture);
     return y !== null && y < firstY ? y : null;
-  }, 5000);
-  await page.evaluate(() => { window.morbleckTest.clockRate = 1; });
+  }, kShotFrames);
+  await runGameClock(page);
   assert.ok(later, `the shot at y ${firstY} did not rise`);
   // Pure white: untextured quads are drawn without a texture, not with a black one.
   assert.ok(isWhite(first.at(160 * 2 - 1, Math.round(firstY))), 'the shot is white');
@@ -302,12 +315,13 @@ test('Space starts a game with sound, fires a white shot that rises; keys never 
   }
   await page.evaluate(() => document.activeElement.blur());
   await page.keyboard.press('ArrowDown');
+  await gameTookUpKeys(page, 'keyup ArrowDown');
   assert.deepEqual(await scrolling(page), { scrollY: 0, keysLetThrough: [] });
   assert.ok(await page.evaluate(() => document.activeElement.id === 'canvas'),
             'a key gives the canvas the focus');
   // The canvas lost the focus, so the game paused; P goes on. P counts only once the pause is
   // on the screen: pressed in the frame that pauses, it is spent on that pause.
-  assert.ok(await waitFor(async () => pauseShown(await canvasPicture(page)), 3000),
+  assert.ok(await waitFor(async () => pauseShown(await canvasPicture(page)), kInputTimeoutMs),
             'the game did not pause when the canvas lost the focus');
   assert.ok(await holdKeyUntil(page, 'KeyP', async () => !pauseShown(await canvasPicture(page))),
             'P did not go on after the canvas lost the focus');
@@ -315,18 +329,19 @@ test('Space starts a game with sound, fires a white shot that rises; keys never 
 
 test('Right moves the cannon', () => withGame(async (page) => {
   await startGame(page);
-  // WebKit's screenshots, through WebDriver, take long enough for the cannon to cross the part
-  // of its row that is read: its game runs at a quarter of its pace.
-  if (engine === 'webkit') {
-    await page.evaluate(() => { window.morbleckTest.clockRate = 0.25; });
-  }
+  // The game's clock stands still while each frame is looked at, so that the cannon is seen
+  // before it crosses the part of its row that is read.
+  await stopGameClock(page);
   const startX = cannonCentreX(await canvasPicture(page));
   assert.notEqual(startX, null, 'no cannon on its row');
-  const moved = await holdKeyUntil(page, 'ArrowRight', async () => {
-    const x = cannonCentreX(await canvasPicture(page));
+  await page.keyboard.down('ArrowRight');
+  const moved = await stepUntilShown(page, (picture) => {
+    const x = cannonCentreX(picture);
     return x !== null && x > startX + 8 ? x : null;
-  });
-  assert.ok(moved, `the cannon stayed at x ${startX}`);
+  }, kMoveFrames);
+  await page.keyboard.up('ArrowRight');
+  await runGameClock(page);
+  assert.ok(moved, `the cannon stayed at x ${startX} for ${kMoveFrames} frames of Right`);
 }));
 
 test('Alt+Enter shows the game full screen at a whole scale, and back; never a blank canvas',
@@ -353,7 +368,7 @@ test('Alt+Enter shows the game full screen at a whole scale, and back; never a b
       await sleep(500);
       size = await windowSize();
       return before && before === size;
-    }, 5000);
+    }, kInputTimeoutMs);
     const [width, height] = String(size).split('x').map(Number);
     const fit = Math.floor(Math.min(width / 320, height / 240));
     fullBox = { fullscreen: true, left: (width - 320 * fit) / 2, top: (height - 240 * fit) / 2,
@@ -362,7 +377,7 @@ test('Alt+Enter shows the game full screen at a whole scale, and back; never a b
   const full = await waitFor(async () => {
     const box = await canvasBox();
     return box.fullscreen && box.width === fullBox.width ? box : null;
-  }, 3000);
+  }, kInputTimeoutMs);
   assert.deepEqual(full || (await canvasBox()), fullBox);
 
   // Every logical unit is now a square of whole pixels (4 x 4 in Chromium): the bunkers are
@@ -405,7 +420,7 @@ test('Alt+Enter shows the game full screen at a whole scale, and back; never a b
     screen = Picture.fromPng(Buffer.from(await page.screenshot()));
     seen = fullScreenChecks(screen);
     return JSON.stringify(seen) === JSON.stringify(want);
-  }, 3000);
+  }, kInputTimeoutMs);
   keep('fullscreen', screen);
   assert.deepEqual(seen, want, `full screen as seen (kept in ${shotsDir}/fullscreen.png)`);
 
@@ -413,14 +428,14 @@ test('Alt+Enter shows the game full screen at a whole scale, and back; never a b
   const back = await waitFor(async () => {
     const box = await canvasBox();
     return !box.fullscreen && box.width === kCanvasWidth ? box : null;
-  }, 3000);
+  }, kInputTimeoutMs);
   assert.deepEqual({ ...(back || (await canvasBox())), left: 0, top: 0 },
                    { fullscreen: false, left: 0, top: 0, width: kCanvasWidth,
                      height: kCanvasHeight });
   const picture = await waitFor(async () => {
     const shot = await canvasPicture(page);
     return missingFromPlayField(shot).length === 0 ? shot : null;
-  }, 3000);
+  }, kInputTimeoutMs);
   assert.ok(picture, 'the play field is not shown after full screen');
 }));
 
@@ -500,7 +515,7 @@ async function checkDisplayScale(browser, scale, what) {
       const now = pixelsPerUnit(await canvasBox());
       return Math.abs(now.wide - scale.pixelsPerUnit) < 0.01 &&
              Math.abs(now.high - scale.pixelsPerUnit) < 0.01 ? now : null;
-    }, 3000);
+    }, kInputTimeoutMs);
     assert.ok(seen, `${what}: ${JSON.stringify(pixelsPerUnit(await canvasBox()))} device ` +
               `pixels a unit, not ${scale.pixelsPerUnit}`);
 
@@ -516,7 +531,7 @@ async function checkDisplayScale(browser, scale, what) {
       screen = Picture.fromPng(Buffer.from(await page.screenshot()));
       rows = topRows(screen, box, scale.pixelsPerUnit);
       return rows === want;
-    }, 3000);
+    }, kInputTimeoutMs);
     const name = `display-scale-${scale.ratio * 100}${scale.fullscreen ? '-fullscreen' : ''}`;
     keep(name, screen);
     assert.equal(rows, want, `${what}: the canvas's top rows, white (w), black (k) or neither ` +
@@ -537,7 +552,7 @@ async function checkDisplayScale(browser, scale, what) {
 test('Escape ends the game; the page says so and offers to play again',
      () => withGame(async (page) => {
   await holdKeyUntil(page, 'Escape', () => page.evaluate(
-    () => !document.getElementById('ended').hidden), 3000);
+    () => !document.getElementById('ended').hidden), kInputTimeoutMs);
   const end = await page.evaluate(() => ({
     shown: !document.getElementById('ended').hidden,
     canvasShown: !document.getElementById('canvas').hidden,

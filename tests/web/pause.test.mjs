@@ -11,10 +11,15 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {
+  countAudio,
+  countGameFrames,
+  gameFramesToCome,
   holdKeyUntil,
+  kLongestFrameMs,
   requiredDirectory,
   serve,
   sleep,
+  slowableClock,
   waitFor,
   watchProblems,
 } from './browser.mjs';
@@ -31,30 +36,38 @@ let page;
 const problems = [];
 
 // Keys count once per press, so a key can be held until the canvas shows its effect, however
-// slow the frames are.
-const kKeyTimeoutMs = 5000;
+// slow the frames are; a busy machine may take seconds to show it.
+const kKeyTimeoutMs = 30000;
+// How long the page may take to load and start the game on a busy machine.
+const kStartTimeoutMs = 60000;
 
 const paused = async () => pauseShown(await canvasPicture(page));
 const notPaused = async () => !await paused();
 const playing = async () => missingFromPlayField(await canvasPicture(page)).length === 0;
 
-// The picture stays the same for a second, and it is the pause screen.
+// A second of frames at 60 Hz, however long a busy machine takes to draw them.
+const kFrozenFrames = 60;
+
+// The picture stays the same for kFrozenFrames of the game's frames, and it is the pause screen.
 async function assertFrozen(when) {
   const first = await canvasPicture(page);
-  await sleep(1000);
+  await gameFramesToCome(page, kFrozenFrames);
   const second = await canvasPicture(page);
   fs.mkdirSync(shotsDir, { recursive: true });
   second.savePng(path.join(shotsDir, 'paused.png'));
   assert.ok(pauseShown(second), `${when}: no dimmed game under the banner`);
-  assert.equal(fieldDifference(second, first), 0, `${when}: the picture changed while paused`);
+  assert.equal(fieldDifference(second, first), 0,
+               `${when}: the picture changed in ${kFrozenFrames} frames while paused`);
 }
 
 // The play field changes within a few seconds: the alien steps at least every 750 ms.
 async function assertMoving(when) {
   const first = await canvasPicture(page);
   const moved = await waitFor(async () => fieldDifference(await canvasPicture(page), first) > 0,
-                              5000);
-  assert.ok(moved, `${when}: the game does not move`);
+                              kKeyTimeoutMs);
+  assert.ok(moved, `${when}: the game does not move: ${JSON.stringify(await page.evaluate(() => ({
+    hidden: document.hidden, focused: document.hasFocus(), frames: window.morbleckTest.frames,
+  })))}, ${pauseShown(await canvasPicture(page)) ? '' : 'not '}paused`);
 }
 
 async function goOnWithP(when) {
@@ -69,9 +82,12 @@ before(async () => {
   ({ browser, close: closeChromium } = await launchBrowser());
   page = await browser.newPage();
   watchProblems(page, problems);
+  await page.evaluateOnNewDocument(countAudio);
+  await page.evaluateOnNewDocument(slowableClock);
+  await page.evaluateOnNewDocument(countGameFrames, kLongestFrameMs);
   await page.goto(`${base}morbleck.html`);
   assert.ok(await waitFor(() => page.evaluate(
-    () => document.activeElement === document.getElementById('canvas')), 15000),
+    () => document.activeElement === document.getElementById('canvas')), kStartTimeoutMs),
             'the game did not start');
   assert.ok(await holdKeyUntil(page, 'Space', playing, kKeyTimeoutMs), 'no game started');
 });
@@ -112,12 +128,12 @@ test('Alt+Enter alone does not pause', async () => {
 test('a second tab in front pauses the game; back on its tab it is still paused', async () => {
   const other = await browser.newPage();
   await other.bringToFront();
-  assert.ok(await waitFor(() => page.evaluate(() => document.hidden), 5000),
+  assert.ok(await waitFor(() => page.evaluate(() => document.hidden), kKeyTimeoutMs),
             'the game\'s tab is not hidden behind the other');
   await sleep(500);
   await page.bringToFront();
   await other.close();
-  assert.ok(await waitFor(paused, 5000), 'no pause after the game\'s tab was hidden');
+  assert.ok(await waitFor(paused, kKeyTimeoutMs), 'no pause after the game\'s tab was hidden');
   await assertFrozen('back on the game\'s tab');
   await goOnWithP('back on the game\'s tab');
 });
@@ -125,9 +141,11 @@ test('a second tab in front pauses the game; back on its tab it is still paused'
 test('a canvas that loses the focus pauses the game; a click gives it back, still paused',
      async () => {
   await page.evaluate(() => document.getElementById('canvas').blur());
-  assert.ok(await waitFor(paused, 5000), 'no pause after the canvas lost the focus');
+  assert.ok(await waitFor(paused, kKeyTimeoutMs), 'no pause after the canvas lost the focus');
   await page.mouse.click(4, 4);
-  assert.ok(await page.evaluate(() => document.activeElement.id === 'canvas'));
+  // WebKit's click comes through the X server, which may take a while on a busy machine.
+  assert.ok(await waitFor(() => page.evaluate(() => document.activeElement.id === 'canvas'),
+                          kKeyTimeoutMs), 'the click did not give the canvas the focus');
   await assertFrozen('with the focus back');
   await goOnWithP('with the focus back');
 });
@@ -143,7 +161,7 @@ const kFocusElsewhere = [
 for (const { how, key, leave } of kFocusElsewhere) {
   test(`after ${how}, the first ${key} gives the game the focus and goes on`, async () => {
     await leave();
-    assert.ok(await waitFor(paused, 5000), `no pause after ${how}`);
+    assert.ok(await waitFor(paused, kKeyTimeoutMs), `no pause after ${how}`);
     assert.ok(await page.evaluate(() => document.activeElement.id !== 'canvas'),
               `the canvas kept the focus after ${how}`);
     assert.ok(await holdKeyUntil(page, key, notPaused, kKeyTimeoutMs),

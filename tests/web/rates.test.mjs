@@ -9,7 +9,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { holdKeyUntil, openGame, requiredDirectory, serveToBrowser, sleep } from './browser.mjs';
+import { holdKeyUntil, openGame, requiredDirectory, serveToBrowser } from './browser.mjs';
 import { kCanvasHeight, kScale } from './screen.mjs';
 
 const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
@@ -19,17 +19,16 @@ const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
 // the alien.
 const kAlienRow = { x: 4, y: 26, width: 156, height: 12 };
 // The slow march's step is 10 units; a new alien takes its first one more than 750 ms into the
-// game.
+// game. On a busy machine the animation frames come late, and the game's clock with them.
 const kStepUnits = 10;
-const kStepWaitMs = 5000;
-// Chromium's own start-up keeps it busy for a few seconds under the first page, and each page's
-// for a little while, as the pacing test found.
-const kFirstPageSettleMs = 3500;
-const kSettleMs = 1500;
+const kStepWaitMs = 30000;
 
 // Installed before any script of the page runs: animation frames come from a timer at `hz` in
-// place of the display's, and after each one that ran a callback, the page notes the frame's
-// time and the middle of what is drawn in the alien's row, read back from the WebGL canvas in the
+// place of the display's, and the game's clock (its SDL reads Date.now, browser.mjs) moves on by
+// exactly one of their periods, in whole milliseconds, at each: the display's time as the game
+// sees it, however late a busy machine runs the timer. After each animation frame that ran a
+// callback, the page notes the clock, the animation frames delivered and the game frames run so
+// far, and the middle of what is drawn in the alien's row, read back from the WebGL canvas in the
 // same task, before the browser shows and clears it.
 function driveAnimationFrames(hz, row, canvasHeight) {
   const periodMs = 1000 / hz;
@@ -70,22 +69,24 @@ function driveAnimationFrames(hz, row, canvasHeight) {
     return nextId++;
   };
   window.cancelAnimationFrame = (id) => callbacks.delete(id);
-  const start = performance.now();
+  const test = window.morbleckTest;
+  test.clockRate = 0;
+  const clockStart = Date.now();
+  const realStart = performance.now();
   let ticks = 0;
   const tick = () => {
-    const now = performance.now();
-    // A display that falls behind drops frames; it never bunches them.
-    ticks = Math.max(ticks, Math.floor((now - start) / periodMs));
+    ticks += 1;
+    test.advanceClock(clockStart + Math.floor(ticks * periodMs) - Date.now());
+    const now = Date.now();
     const due = callbacks;
     callbacks = new Map();
     for (const callback of due.values()) {
       callback(now);
     }
     if (due.size > 0) {
-      frames.push({ time: now, alienX: rowMiddle() });
+      frames.push({ time: now, ticks, gameFrames: test.frames, alienX: rowMiddle() });
     }
-    ticks += 1;
-    setTimeout(tick, Math.max(0, start + (ticks + 1) * periodMs - performance.now()));
+    setTimeout(tick, Math.max(0, realStart + (ticks + 1) * periodMs - performance.now()));
   };
   setTimeout(tick, periodMs);
 }
@@ -94,8 +95,9 @@ const served = serveToBrowser(pageDir);
 const problems = [];
 
 // Starts a game on a page whose animation frames come at `hz`; resolves to the game time from the
-// game's start to the frame of the alien's first step, and the frames in between.
-async function firstMarchStep(hz, settleMs) {
+// game's start to the frame of the alien's first step, the animation frames delivered and the
+// game frames run in between, and the longest time between two of those frames.
+async function firstMarchStep(hz) {
   const row = {
     x: kAlienRow.x * kScale,
     y: kAlienRow.y * kScale,
@@ -104,7 +106,6 @@ async function firstMarchStep(hz, settleMs) {
   };
   const page = await openGame(served.browser, served.pageUrl, problems, (opening) =>
     opening.evaluateOnNewDocument(driveAnimationFrames, hz, row, kCanvasHeight));
-  await sleep(settleMs);
   const framesSoFar = () => page.evaluate(() => window.morbleckRates.frames.length);
   const before = await framesSoFar();
   const shown = await holdKeyUntil(page, 'Space', () =>
@@ -119,32 +120,51 @@ async function firstMarchStep(hz, settleMs) {
     // The game's clock starts in the frame before the first that shows the alien: the title
     // screen's last, which asked for the game.
     const start = first - 1;
-    return step > 0 ? { ms: frames[step].time - frames[start].time, frames: step - start } : null;
+    if (step <= 0) {
+      return null;
+    }
+    let longestGapMs = 0;
+    for (let i = start + 1; i <= step; ++i) {
+      longestGapMs = Math.max(longestGapMs, frames[i].time - frames[i - 1].time);
+    }
+    return { ms: frames[step].time - frames[start].time,
+             animationFrames: frames[step].ticks - frames[start].ticks,
+             gameFrames: frames[step].gameFrames - frames[start].gameFrames, longestGapMs };
   }, { timeout: kStepWaitMs, polling: 50 }, before, kStepUnits * kScale);
   const result = await found.jsonValue();
   await page.close();
   return result;
 }
 
+function describe(hz, run) {
+  return `${hz} Hz: ${run.ms.toFixed(0)} ms in ${run.gameFrames} game frames and ` +
+         `${run.animationFrames} animation frames, at most ${run.longestGapMs} ms apart`;
+}
+
 test('the first march step comes as long after the start at 144 Hz and 30 Hz as at 60 Hz',
      async () => {
-  const at60 = await firstMarchStep(60, kFirstPageSettleMs);
-  const runs = {};
+  const at60 = await firstMarchStep(60);
+  console.log(describe(60, at60));
+  const runs = { 60: at60 };
   for (const hz of [144, 30]) {
-    const atRate = await firstMarchStep(hz, kSettleMs);
+    const atRate = await firstMarchStep(hz);
     runs[hz] = atRate;
-    const detail = `${hz} Hz: ${atRate.ms.toFixed(0)} ms in ${atRate.frames} frames; ` +
-                   `60 Hz: ${at60.ms.toFixed(0)} ms in ${at60.frames} frames`;
-    console.log(detail);
-    // Each page sees the step at the end of one of its frames, and may start a frame late.
-    const allowedMs = Math.max(0.04 * at60.ms, 2 * (1000 / hz + 1000 / 60));
+    const detail = `${describe(hz, atRate)}; ${describe(60, at60)}`;
+    console.log(describe(hz, atRate));
+    // Each page sees the step at the end of one of its frames, and may start a frame late: the
+    // longest time between two of its frames, at each end.
+    const allowedMs = Math.max(0.04 * at60.ms, 2 * (atRate.longestGapMs + at60.longestGapMs));
     assert.ok(Math.abs(atRate.ms - at60.ms) <= allowedMs, `${detail}; allowed ${allowedMs} ms`);
   }
-  // The frames came at the asked rates, as far as a busy machine keeps up with 144 Hz: one
-  // game frame per animation frame, so many more of them at 144 Hz than at 30 Hz.
-  const perSecond = (run) => (1000 * run.frames) / run.ms;
+  // One game frame per animation frame, counted on both sides, so many more of them a second of
+  // the game's clock at 144 Hz than at 30 Hz.
+  for (const [hz, run] of Object.entries(runs)) {
+    assert.equal(run.gameFrames, run.animationFrames,
+                 `${describe(hz, run)}: game frames against animation frames`);
+  }
+  const perSecond = (run) => (1000 * run.gameFrames) / run.ms;
   assert.ok(perSecond(runs[144]) > 2 * perSecond(runs[30]),
-            `${perSecond(runs[144]).toFixed(0)} frames a second at 144 Hz, ` +
+            `${perSecond(runs[144]).toFixed(0)} game frames a second at 144 Hz, ` +
             `${perSecond(runs[30]).toFixed(0)} at 30 Hz`);
   assert.deepEqual(problems, []);
 });

@@ -5,23 +5,34 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { openGame, requiredDirectory, serveToBrowser, sleep, waitFor } from './browser.mjs';
-import { engine } from './engines.mjs';
+import {
+  gameFramesToCome,
+  kGameFrameMs,
+  openGame,
+  requiredDirectory,
+  runGameClock,
+  serveToBrowser,
+  stepGame,
+  stopGameClock,
+  waitFor,
+} from './browser.mjs';
 import { canvasPicture, missingFromPlayField, pauseShown, shotsInFlight } from './screen.mjs';
 
 const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
 const served = serveToBrowser(pageDir);
 
-const kKeyTimeoutMs = 5000;
+const kKeyTimeoutMs = 30000;
 const kTaps = 3;
-// Long enough for a shot to be drawn, short of the half second it takes to reach the alien.
-const kShotWatchMs = 300;
+// The game's frames from a tap on, each looked at: long enough for a shot to be drawn, short of
+// the half second it takes to reach the alien. The game's clock stands still while each is
+// looked at, so a slow screenshot misses none.
+const kShotWatchFrames = Math.round(300 / kGameFrameMs);
+// A shot is in flight for some 30 frames: every third is looked at, as screenshots are slow.
+const kLookEveryFrames = 3;
 // A shot lives at most 1.2 s.
-const kShotGoneMs = 2000;
-// Firefox's and WebKit's screenshots, on a busy machine, can take longer than the watch: there
-// the game runs at a quarter of its pace while shots are watched, and the times above stretch
-// with it.
-const kClockRate = engine === 'chromium' ? 1 : 0.25;
+const kShotGoneFrames = Math.round(1200 / kGameFrameMs);
+// Paused a moment before the tap that goes on.
+const kPausedFrames = Math.round(300 / kGameFrameMs);
 
 // Keydown and keyup of `code` on the canvas in one task, made as the page's own touch controls
 // make theirs.
@@ -48,25 +59,25 @@ test('a keydown and keyup in one task: Return starts, each Space fires one shot,
     await tapInOneTask(page, 'Enter', 'Enter', 13);
     assert.ok(await waitFor(playing, kKeyTimeoutMs), 'a tap of Return did not start a game');
 
-    await page.evaluate((rate) => { window.morbleckTest.clockRate = rate; }, kClockRate);
+    await stopGameClock(page);
     for (let tap = 1; tap <= kTaps; ++tap) {
-      assert.ok(await waitFor(async () => shotsInFlight(await picture()) === 0,
-                              kShotGoneMs / kClockRate),
-                `a shot still in flight before tap ${tap}`);
+      assert.equal(shotsInFlight(await picture()), 0, `shots in flight before tap ${tap}`);
       await tapInOneTask(page, 'Space', ' ', 32);
       let most = 0;
-      const end = Date.now() + kShotWatchMs / kClockRate;
-      while (Date.now() < end) {
+      for (let frame = 0; frame < kShotWatchFrames; frame += kLookEveryFrames) {
+        await stepGame(page, Math.min(kLookEveryFrames, kShotWatchFrames - frame));
         most = Math.max(most, shotsInFlight(await picture()));
       }
-      assert.equal(most, 1, `shots in flight after tap ${tap} of Space`);
+      assert.equal(most, 1, `the most shots in flight in the ${kShotWatchFrames} frames after ` +
+                   `tap ${tap} of Space, every ${kLookEveryFrames}rd looked at`);
+      await stepGame(page, kShotGoneFrames);
     }
-    await page.evaluate(() => { window.morbleckTest.clockRate = 1; });
+    await runGameClock(page);
 
     await tapInOneTask(page, 'KeyP', 'p', 80);
     assert.ok(await waitFor(async () => pauseShown(await picture()), kKeyTimeoutMs),
               'a tap of P did not pause');
-    await sleep(300);
+    await gameFramesToCome(page, kPausedFrames);
     await tapInOneTask(page, 'KeyP', 'p', 80);
     assert.ok(await waitFor(async () => !pauseShown(await picture()), kKeyTimeoutMs),
               'a tap of P did not go on');

@@ -10,7 +10,16 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { openGame, requiredDirectory, serveToBrowser, sleep, waitFor } from './browser.mjs';
+import {
+  openGame,
+  requiredDirectory,
+  runGameClock,
+  serveToBrowser,
+  sleep,
+  stepUntilShown,
+  stopGameClock,
+  waitFor,
+} from './browser.mjs';
 import {
   canvasPicture,
   cannonCentreX,
@@ -31,6 +40,11 @@ const kDevicePixelRatio = 3;
 // The game's screen in units, and the smallest control a thumb can be trusted with.
 const kUnits = { width: 320, height: 240 };
 const kMinControlPx = 48;
+// Frames of 16 ms, each looked at, within which a shot shows or the cannon moves 16 pixels:
+// many times what either takes.
+const kStepFrames = 60;
+// How long what a touch does may take to show on a busy machine.
+const kShownTimeoutMs = 30000;
 
 const served = serveToBrowser(pageDir);
 
@@ -123,7 +137,7 @@ async function touch(page, name) {
   return page.touchscreen.touchStart(x, y);
 }
 
-async function canvasShows(page, condition, timeoutMs = 3000) {
+async function canvasShows(page, condition, timeoutMs = kShownTimeoutMs) {
   let last = null;
   const met = await waitFor(async () => {
     last = await canvasPicture(page);
@@ -133,7 +147,7 @@ async function canvasShows(page, condition, timeoutMs = 3000) {
 }
 
 async function play(page, phone) {
-  assert.ok((await canvasShows(page, titlePictureShown, 5000)).met, 'no title screen');
+  assert.ok((await canvasShows(page, titlePictureShown)).met, 'no title screen');
   const contexts = () => page.evaluate(
     () => window.morbleckTest.contexts.map((context) => context.state));
 
@@ -147,7 +161,7 @@ async function play(page, phone) {
   });
   await finger.end();
   const resumed = await waitFor(
-    () => page.evaluate(() => window.morbleckTest.waiting.state === 'running'), 3000);
+    () => page.evaluate(() => window.morbleckTest.waiting.state === 'running'), kShownTimeoutMs);
   assert.ok(resumed, 'a suspended audio context is not running after the touch ended');
 
   // Fire starts a game; the audio context that the game makes runs.
@@ -159,30 +173,35 @@ async function play(page, phone) {
   const running = await waitFor(async () => {
     const states = await contexts();
     return states.length > 0 && states.every((state) => state === 'running');
-  }, 3000);
+  }, kShownTimeoutMs);
   assert.ok(running, `audio after the first touch: ${JSON.stringify(await contexts())}`);
 
-  // Screenshots of a phone's screen take a while; the game's clock slows down so that they
-  // catch a shot in flight and the cannon before it leaves the part of its row that is read.
-  await page.evaluate(() => { window.morbleckTest.clockRate = 0.2; });
-  // Two fingers: fire held (one shot), then right held with it. The shot is looked for in the
-  // cannon's starting column.
+  // Screenshots of a phone's screen take a while: the game's clock stands still while each frame
+  // is looked at, so that they catch a shot in flight and the cannon before it leaves the part
+  // of its row that is read. Two fingers: fire held (one shot), then right held with it. The
+  // shot is looked for in the cannon's starting column.
+  await stopGameClock(page);
   const fire = await touch(page, 'Fire');
-  const shot = await canvasShows(page, (picture) => shotCentreY(picture) !== null);
-  assert.ok(shot.met, 'fire fired no shot');
-  const startX = cannonCentreX(shot.last);
+  const shot = await stepUntilShown(
+    page, (picture) => (shotCentreY(picture) !== null ? picture : null), kStepFrames);
+  assert.ok(shot, `fire fired no shot in ${kStepFrames} frames`);
+  const startX = cannonCentreX(shot);
   assert.notEqual(startX, null, 'no cannon on its row');
   finger = await touch(page, 'Right');
-  const right = await canvasShows(page, (picture) => cannonCentreX(picture) > startX + 16);
+  const right = await stepUntilShown(
+    page, (picture) => (cannonCentreX(picture) > startX + 16 ? picture : null), kStepFrames);
   await finger.end();
   await fire.end();
-  assert.ok(right.met, `right, with fire held, did not move the cannon from x ${startX}`);
+  assert.ok(right, `right, with fire held, did not move the cannon from x ${startX} in ` +
+            `${kStepFrames} frames`);
 
-  const rightX = cannonCentreX(right.last);
+  const rightX = cannonCentreX(right);
   finger = await touch(page, 'Left');
-  const left = await canvasShows(page, (picture) => cannonCentreX(picture) < rightX - 16);
+  const left = await stepUntilShown(
+    page, (picture) => (cannonCentreX(picture) < rightX - 16 ? picture : null), kStepFrames);
   await finger.end();
-  assert.ok(left.met, `left did not move the cannon from x ${rightX}`);
+  await runGameClock(page);
+  assert.ok(left, `left did not move the cannon from x ${rightX} in ${kStepFrames} frames`);
 }
 
 async function checkHoldsStill(page) {
@@ -231,7 +250,7 @@ test('a phone: a tap on the game stands for Return, fire holds Space alone, the 
   });
   const sent = async () => page.evaluate(() => window.morbleckTest.sent.splice(0));
   try {
-    assert.ok((await canvasShows(page, titlePictureShown, 5000)).met, 'no title screen');
+    assert.ok((await canvasShows(page, titlePictureShown)).met, 'no title screen');
     const help = await page.evaluate(() => {
       const element = document.getElementById('touch-help');
       return { text: element.textContent, shown: element.getBoundingClientRect().height > 0 };
@@ -263,8 +282,12 @@ test('a phone: a tap on the game stands for Return, fire holds Space alone, the 
 
 // The most of a frame the game hands its scenes (the App's bound).
 const kLongestSceneFrameMs = 250;
-// How long the march to the landing may take in frames asked for at once.
-const kGameEndsWithinMs = 120000;
+// The frames of kLongestSceneFrameMs that the march to the landing may take (below), however
+// quickly or slowly the machine draws them.
+const kGameEndsWithinFrames = 14000;
+// A page that has drawn no frame for this long has stopped drawing.
+const kNoFrameTimeoutMs = 20000;
+const kEndPollMs = 250;
 
 // Left alone, the alien marches down to land in some 2900 of its steps, one after each 750 ms of
 // play: some 48 minutes in frames of 250 ms. The game hands its scenes at most
@@ -386,7 +409,7 @@ test('a phone: fire held through the end of a game leaves the score up; a tap on
     await p.evaluateOnNewDocument(fastUntilTheGameEnds, dieHash, kLongestSceneFrameMs);
   });
   try {
-    assert.ok((await canvasShows(page, titlePictureShown, 5000)).met, 'no title screen');
+    assert.ok((await canvasShows(page, titlePictureShown)).met, 'no title screen');
     const centre = await page.evaluate(() => {
       const r = document.getElementById('canvas').getBoundingClientRect();
       return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
@@ -401,9 +424,19 @@ test('a phone: fire held through the end of a game leaves the score up; a tap on
       window.morbleckTest.clockRate = 0;
       window.morbleckTest.fast = true;
     });
-    const ended = await waitFor(() => page.evaluate(() => window.morbleckTest.ended),
-                                kGameEndsWithinMs);
-    const frames = await page.evaluate(() => window.morbleckTest.fastFrames);
+    let ended = false;
+    let frames = 0;
+    let lastNewFrame = Date.now();
+    while (!ended && frames <= kGameEndsWithinFrames &&
+           Date.now() - lastNewFrame < kNoFrameTimeoutMs) {
+      await sleep(kEndPollMs);
+      const seen = await page.evaluate(() => ({ ended: window.morbleckTest.ended,
+                                                frames: window.morbleckTest.fastFrames }));
+      if (seen.frames > frames) {
+        lastNewFrame = Date.now();
+      }
+      ({ ended, frames } = seen);
+    }
     const seconds = (Date.now() - fastFrom) / 1000;
     const played = (frames * kLongestSceneFrameMs) / 1000;
     console.log(`${frames} frames (${played.toFixed(0)} s of play) in ${seconds.toFixed(1)} s, ` +
@@ -413,8 +446,11 @@ test('a phone: fire held through the end of a game leaves the score up; a tap on
       fs.mkdirSync(shotsDir, { recursive: true });
       await page.screenshot({ path: path.join(shotsDir, 'touch-game-not-ended.png') });
     }
-    assert.ok(ended, `the game did not end within ${kGameEndsWithinMs / 1000} s`);
-    const shown = await canvasShows(page, gameOverShown, 5000);
+    assert.ok(ended || frames > kGameEndsWithinFrames,
+              `the page drew no frame for ${kNoFrameTimeoutMs / 1000} s after ${frames}`);
+    assert.ok(ended && frames <= kGameEndsWithinFrames,
+              `the game did not end within ${kGameEndsWithinFrames} frames (${frames})`);
+    const shown = await canvasShows(page, gameOverShown);
     assert.ok(shown.met, 'no game-over screen');
     // Fire still held: the score stays up, and a new tap on fire does not leave it either.
     await sleep(2500);
@@ -427,7 +463,7 @@ test('a phone: fire held through the end of a game leaves the score up; a tap on
     assert.ok(gameOverShown(await canvasPicture(page)), 'a tap on fire left the game-over screen');
 
     const tap = await page.touchscreen.touchStart(centre.x, centre.y);
-    const title = await canvasShows(page, titlePictureShown, 3000);
+    const title = await canvasShows(page, titlePictureShown);
     await tap.end();
     assert.ok(title.met, 'a tap on the game did not leave the game-over screen');
   } finally {
