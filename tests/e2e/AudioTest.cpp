@@ -57,7 +57,7 @@ protected:
     // first, or it would be taken for the new one.
     bool fire()
     {
-        auto inFlight = [&] { return shotCentreY(grabShotColumn()).has_value(); };
+        auto inFlight = [&] { return shotCentreY(grabWindow()).has_value(); };
         return waitUntil([&] { return !inFlight(); }, kSeenMs) &&
                holdKeyUntil("space", inFlight, kSeenMs);
     }
