@@ -93,12 +93,6 @@ void SilentSound::play() {}
 
 void SilentSound::halt() {}
 
-bool openAudio()
-{
-    openAudioOnce();
-    return audioState == 1;
-}
-
 Sound* loadSound(const char* fileName)
 {
     openAudioOnce();

@@ -3,7 +3,6 @@
 
 #include "app/InputState.h"
 #include "app/SceneStack.h"
-#include "audio/Music.h"
 #include "game/TitleScene.h"
 #include "gfx/RenderQueue.h"
 
@@ -46,7 +45,6 @@ GameOverScene::GameOverScene(SceneStack& stack, GameOutcome outcome, int score)
       scoreLabel(kScoreX, kScoreY, kScoreGlyphSize, kScoreGlyphSize, "Score: %d", score), timer(0)
 {
     banner.setFrame(0, bannerFor(outcome).row);
-    playMusicCue(outcome == AlienDefeated ? MusicCue::Won : MusicCue::Landed);
 }
 
 void GameOverScene::update(InputState& input, Uint32 elapsedMs)

@@ -4,7 +4,6 @@
 #include "app/GameKeys.h"
 #include "app/InputState.h"
 #include "app/SceneStack.h"
-#include "audio/Music.h"
 #include "audio/Sound.h"
 #include "gfx/RenderQueue.h"
 
@@ -44,7 +43,6 @@ PauseScene::PauseScene(SceneStack& stack, const InputState& input)
         heldAcross[i] = input.keys[kGameKeys[i]] != 0;
     }
     pauseSounds();
-    pauseMusic();
 }
 
 void PauseScene::update(InputState& input, Uint32)
@@ -62,7 +60,6 @@ void PauseScene::update(InputState& input, Uint32)
     }
     if (goOn) {
         resumeSounds();
-        resumeMusic();
         stack.pop(1);
     }
 }
