@@ -277,6 +277,22 @@ protected:
         }
     }
 
+    // Starts a game with the south button and holds the hat right until the cannon moves.
+    void startAndHoldRight()
+    {
+        ASSERT_NO_FATAL_FAILURE(startApp());
+        south(true);
+        ASSERT_TRUE(screenShows(playFieldShown)) << "the south button did not start a game";
+        south(false);
+        const std::optional<double> start = cannonCentreX(x->grab());
+        ASSERT_TRUE(start.has_value()) << "no cannon on its row";
+        hat(SDL_HAT_RIGHT);
+        ASSERT_TRUE(screenShows([&](const Image& image) {
+            const std::optional<double> now = cannonCentreX(image);
+            return now && *now > *start + 16;
+        })) << "the hat did not move the cannon right";
+    }
+
     void unplug()
     {
         unplugged = true;
@@ -343,17 +359,7 @@ TEST_F(DevicePadTest, AButtonHeldAsTheGameStartsCountsAsAPress)
 
 TEST_F(DevicePadTest, AnUnpluggedPadLetsGoOfTheDirectionItHeld)
 {
-    ASSERT_NO_FATAL_FAILURE(startApp());
-    south(true);
-    ASSERT_TRUE(screenShows(playFieldShown)) << "the south button did not start a game";
-    south(false);
-    const std::optional<double> start = cannonCentreX(x->grab());
-    ASSERT_TRUE(start.has_value()) << "no cannon on its row";
-    hat(SDL_HAT_RIGHT);
-    ASSERT_TRUE(screenShows([&](const Image& image) {
-        const std::optional<double> now = cannonCentreX(image);
-        return now && *now > *start + 16;
-    })) << "the hat did not move the cannon right";
+    ASSERT_NO_FATAL_FAILURE(startAndHoldRight());
 
     ASSERT_NO_FATAL_FAILURE(unplug());
     stepFor(100);
@@ -384,17 +390,7 @@ TEST_F(DevicePadTest, APadWhoseDeviceComesBackIsUsedAgain)
                         "SDL 1.2's pad 0 again; only classic SDL 1.2 reads a pad's device node, "
                         "which can be taken away and given back";
     }
-    ASSERT_NO_FATAL_FAILURE(startApp());
-    south(true);
-    ASSERT_TRUE(screenShows(playFieldShown)) << "the south button did not start a game";
-    south(false);
-    const std::optional<double> start = cannonCentreX(x->grab());
-    ASSERT_TRUE(start.has_value()) << "no cannon on its row";
-    hat(SDL_HAT_RIGHT);
-    ASSERT_TRUE(screenShows([&](const Image& image) {
-        const std::optional<double> now = cannonCentreX(image);
-        return now && *now > *start + 16;
-    })) << "the hat did not move the cannon right";
+    ASSERT_NO_FATAL_FAILURE(startAndHoldRight());
 
     terminal->takeAway();
     ASSERT_EQ(terminal->error(), "");
