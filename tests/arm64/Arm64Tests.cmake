@@ -17,7 +17,7 @@ add_test(NAME arm64_build
     cmake --build "$2" -j "$4" --target unit_tests game_tests]]
     sh ${PROJECT_SOURCE_DIR} ${ARM64_TEST_BUILD} ${MORBLECK_ARM64_SYSROOT} 2)
 set_tests_properties(arm64_build PROPERTIES
-  FIXTURES_SETUP arm64 LABELS arm64 PROCESSORS 2 TIMEOUT 900 COST 500)
+  FIXTURES_SETUP arm64 LABELS arm64 PROCESSORS 2 TIMEOUT 900)
 
 foreach(executable unit_tests game_tests)
   add_test(NAME arm64_${executable}

@@ -18,11 +18,11 @@ set(RELEASE_FILES
   morbleck_${PROJECT_VERSION}_arm64.deb
   morbleck-${PROJECT_VERSION}-linux-aarch64.tar.gz)
 
-# Two whole release builds: the longest test after the whole games, so CTest starts it early.
+# Two whole release builds (started early: tests/support/Scheduling.cmake).
 add_test(NAME release_build
   COMMAND ${RELEASE_TEST_SCRIPTS}/release-twice.sh ${PROJECT_SOURCE_DIR} ${RELEASE_TEST_DIR})
 set_tests_properties(release_build PROPERTIES
-  FIXTURES_SETUP release LABELS release PROCESSORS 2 TIMEOUT 1500 COST 1500
+  FIXTURES_SETUP release LABELS release PROCESSORS 2 TIMEOUT 1500
   # The sysroot of tests/arm64/Arm64Tests.cmake, shared by both runs.
   ENVIRONMENT "MORBLECK_ARM64_SYSROOT=${MORBLECK_ARM64_SYSROOT}")
 

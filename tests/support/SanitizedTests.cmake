@@ -63,7 +63,7 @@ add_test(NAME sanitize_build
     cmake --build "$2" -j "$3" --target game_tests morbleck soak_tests app_tests]]
     sh ${PROJECT_SOURCE_DIR} ${SANITIZE_BUILD} ${sanitize_build_jobs} ${CMAKE_BUILD_TYPE})
 set_tests_properties(sanitize_build PROPERTIES
-  FIXTURES_SETUP sanitize LABELS sanitize PROCESSORS 2 TIMEOUT 1200 COST 1200)
+  FIXTURES_SETUP sanitize LABELS sanitize PROCESSORS 2 TIMEOUT 1200)
 
 # The game tests, whole games and the random-games soak among them, in parts of their own
 # (GoogleTest's shards), so that they share the cores with the rest.

@@ -2,9 +2,8 @@
 # than there are cores (test.sh: -j of two a core, and a resource "cores" of one slot a core in
 # build/cores.json). Many tests mostly wait on real time: whole games, the game's memory over
 # three minutes, screenshots, sound recorded at the pace of real time. They hold no core and run
-# beside the builds and the browsers, which hold two (PROCESSORS 2), and the tests that keep one
-# core busy, which hold one. Without a resource file (a plain `ctest -j2`) only PROCESSORS counts,
-# as before. Included last from the root CMakeLists.txt, once every test is added.
+# beside the builds, the browsers and the tests that keep a core busy, which hold one each.
+# Without a resource file (a plain `ctest -j2`) only PROCESSORS counts, as before. Included last from the root CMakeLists.txt, once every test is added.
 
 # The tests that keep a core busy and name no PROCESSORS of their own.
 set(one_core_tests
@@ -21,26 +20,31 @@ foreach(test IN LISTS one_core_tests)
   endif()
 endforeach()
 
+# CTest starts whatever fits as a core comes free, so a test that held both would wait until
+# nothing else was left, and then run alone: the sanitized and arm64 builds did, at the end of
+# the run, with the tests that need them after them. So no test holds more than one core, but
+# the page's build, which starts first of all while both are free: nearly half the suite's work,
+# the page in the three browsers, waits for it. A build or a browser that runs more processes
+# than that shares the other core.
 get_property(scheduled_tests DIRECTORY PROPERTY TESTS)
 foreach(test IN LISTS scheduled_tests)
   get_test_property(${test} PROCESSORS processors)
-  if(processors)
-    set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "cores:${processors}")
-  endif()
-endforeach()
-
-# Builds whose compiling is only a part of what they do, among clones, packing, lintian and
-# comparing, each on one core: they hold one, and share the other.
-foreach(test release_build install_packages install_as_subproject)
-  if(TEST ${test})
+  if(test STREQUAL web_page_build)
+    set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "cores:${processors}" COST 3000)
+  elseif(processors)
     set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS cores:1)
   endif()
 endforeach()
-# The page's build first of all: nearly half the suite's work, the page in the three browsers,
-# waits for it.
-if(TEST web_page_build)
-  set_tests_properties(web_page_build PROPERTIES COST 3000)
-endif()
+
+# The builds that other tests wait for start next, the longest chain first: the sanitized build
+# and the sanitized whole games after it, then the release, then arm64.
+set(build_costs sanitize_build 2500 release_build 1500 arm64_build 1400)
+while(build_costs)
+  list(POP_FRONT build_costs test cost)
+  if(TEST ${test})
+    set_tests_properties(${test} PROPERTIES COST ${cost})
+  endif()
+endwhile()
 
 # The GoogleTest cases of TEST_LIST (gtest_discover_tests' list variable) whose names match
 # PATTERN each hold CORES cores: they exist only at test time, so a script of ours sets it then,
