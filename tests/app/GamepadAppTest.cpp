@@ -24,6 +24,9 @@ const Uint32 kFocusSettleMs = 300;
 const float kCannonSpeed = 0.2f;
 const float kCannonSlowSpeed = 0.09090909f;
 const int kFramesMeasured = 5;
+// A frame longer than this is a stall to the App, which pauses the game.
+const Uint32 kStallMs = 1000;
+const Uint32 kResumeMs = 10000;
 
 struct Movement {
     float dx;
@@ -40,10 +43,37 @@ protected:
 
     void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 0); }
 
+    // One frame; returns false once the App is to stop. On a busy machine a frame may take over
+    // a second, which the App takes for a stall and pauses the game for, as it must (AppTest
+    // shows it). The devices under test here hold on across a pause, so the game goes on at
+    // once with Start, and `stalled` says that it happened: a measure across it is no measure.
+    bool step()
+    {
+        const bool running = app->step();
+        if (app->elapsed <= kStallMs || play() == nullptr) {
+            return running;
+        }
+        // The pause comes on top in the next frame.
+        app->step();
+        if (topAs<PauseScene>() == nullptr) {
+            return running;
+        }
+        stalled = true;
+        push(joyButtonEvent(kStart, true));
+        const Uint32 start = SDL_GetTicks();
+        while (play() == nullptr && SDL_GetTicks() - start < kResumeMs) {
+            app->step();
+        }
+        push(joyButtonEvent(kStart, false));
+        app->step();
+        EXPECT_NE(play(), nullptr) << "the game did not go on after a stall";
+        return running;
+    }
+
     void steps(int frames)
     {
         for (int frame = 0; frame < frames; ++frame) {
-            ASSERT_TRUE(app->step());
+            ASSERT_TRUE(step());
         }
     }
 
@@ -69,17 +99,25 @@ protected:
         ASSERT_NE(play(), nullptr) << "the south button did not start a game";
     }
 
-    // How far the cannon moves in a few frames, and the time they stand for.
+    // How far the cannon moves in a few frames, and the time they stand for; measured again
+    // after a stall.
     Movement run(int frames = kFramesMeasured)
     {
-        const float startX = play()->cannon->x;
-        Movement movement{0, 0};
-        for (int frame = 0; frame < frames; ++frame) {
-            app->step();
-            movement.ms += app->sceneElapsed;
+        const int kMeasures = 10;
+        for (int measure = 1;; ++measure) {
+            const float startX = play()->cannon->x;
+            Movement movement{0, 0};
+            stalled = false;
+            for (int frame = 0; frame < frames && !stalled; ++frame) {
+                step();
+                movement.ms += app->sceneElapsed;
+            }
+            if (!stalled || play() == nullptr || measure == kMeasures) {
+                EXPECT_FALSE(stalled) << "a stall in each of " << kMeasures << " measures";
+                movement.dx = play() != nullptr ? play()->cannon->x - startX : 0;
+                return movement;
+            }
         }
-        movement.dx = play()->cannon->x - startX;
-        return movement;
     }
 
     // Runs frames until `condition` holds, for as long as a real key event may take to arrive.
@@ -87,7 +125,7 @@ protected:
     {
         const Uint32 start = SDL_GetTicks();
         while (SDL_GetTicks() - start < kKeyDeliveryMs) {
-            app->step();
+            step();
             if (condition()) {
                 return true;
             }
@@ -96,6 +134,7 @@ protected:
     }
 
     std::unique_ptr<App> app;
+    bool stalled = false;
 };
 
 struct StartCase {
@@ -251,8 +290,8 @@ TEST_F(GamepadWithKeyboardTest, LettingGoOfOneDeviceLeavesTheOthersHoldOnRight)
     };
     for (const TogetherCase& c : cases) {
         int held = 0;
-        for (int step = 0; step < 4; ++step) {
-            switch (c.acts[step]) {
+        for (int act = 0; act < 4; ++act) {
+            switch (c.acts[act]) {
             case Act::PadDown:
                 push(joyHatEvent(SDL_HAT_RIGHT));
                 ++held;
@@ -272,9 +311,9 @@ TEST_F(GamepadWithKeyboardTest, LettingGoOfOneDeviceLeavesTheOthersHoldOnRight)
                 --held;
                 break;
             }
-            app->step();
+            step();
             const Movement movement = run();
-            EXPECT_EQ(movement.dx > 0, held > 0) << c.what << ", after step " << step + 1;
+            EXPECT_EQ(movement.dx > 0, held > 0) << c.what << ", after step " << act + 1;
         }
     }
 }
