@@ -7,6 +7,7 @@
 #include "game/AimingPlayer.h"
 #include "game/Alien.h"
 #include "game/GameOverScene.h"
+#include "game/PauseScene.h"
 #include "game/PlayScene.h"
 #include "game/SceneHarness.h"
 #include "game/TitleScene.h"
@@ -42,7 +43,7 @@ struct GameKey {
 };
 const GameKey kPlayerKeys[] = {
     {SDLK_SPACE, "space"},    {SDLK_LEFT, "Left"},     {SDLK_RIGHT, "Right"},
-    {SDLK_LSHIFT, "Shift_L"}, {SDLK_RETURN, "Return"},
+    {SDLK_LSHIFT, "Shift_L"}, {SDLK_RETURN, "Return"}, {SDLK_p, "p"},
 };
 
 // Where the game-over screens draw, on the logical screen.
@@ -197,6 +198,10 @@ protected:
                 }
             }
             if (arrived) {
+                // The wait is the test's, not the game's: a player's keys reach the game while
+                // it runs. Charged to the frame, it would make the frames as long as the X
+                // server is slow, and one over a second a stall that pauses the game.
+                app->lastTicks += SDL_GetTicks() - start;
                 return true;
             }
             if (SDL_GetTicks() - start > kKeyDeliveryMs) {
@@ -282,7 +287,7 @@ protected:
         const auto start = std::chrono::steady_clock::now();
         SyntheticInput keys;
         end.widest = play->alien->width;
-        while (app->scenes.pendingPushes.empty()) {
+        while (app->scenes.pendingPushes.empty() || goOnAfterStall(*play)) {
             if (++end.frames > kGameFrameLimit) {
                 ADD_FAILURE() << "the game did not end within " << kGameFrameLimit << " frames";
                 return end;
@@ -308,10 +313,27 @@ protected:
         SyntheticInput none;
         frame(none);
         end.seconds = secondsSince(start);
-        std::printf("[   INFO   ] %s after %d frames, %.1f s, score %d, widest alien %g\n",
+        std::printf("[   INFO   ] %s after %d frames, %.1f s, score %d, widest alien %g, %d "
+                    "stalls\n",
                     end.phase == Defeated ? "won" : "landed", end.frames, end.seconds,
-                    end.scoreAtHandover, double(end.widest));
+                    end.scoreAtHandover, double(end.widest), stalls);
         return end;
+    }
+
+    // A frame of the game's own that took over a second, as on a very busy machine, is a stall,
+    // and the game pauses, as it must (AppTest shows it). The player plays on at once with P.
+    // Returns whether the game had paused.
+    bool goOnAfterStall(const PlayScene& play)
+    {
+        const auto& pushes = app->scenes.pendingPushes;
+        if (pushes.empty() || dynamic_cast<PauseScene*>(pushes.back()) == nullptr) {
+            return false;
+        }
+        ++stalls;
+        EXPECT_TRUE(pressUntil(SDLK_p, [&] {
+            return topAs<PlayScene>() == &play && app->scenes.pendingPushes.empty();
+        })) << "P did not end the pause after a stall";
+        return true;
     }
 
     // From the title screen into a new game, with a real Space press.
@@ -358,6 +380,7 @@ protected:
     std::unique_ptr<RealWindowDriver> x;
     // The keys this fixture holds down on the X server.
     SyntheticInput held;
+    int stalls = 0;
     Image lastShot;
 };
 
@@ -435,6 +458,7 @@ TEST_F(RealWindowGameTest, PlayAtAHumanRateIsMixedToTheLoudnessOfGames)
     SyntheticInput keys;
     const auto start = std::chrono::steady_clock::now();
     while (secondsSince(start) < kHumanRatePlaySeconds) {
+        goOnAfterStall(*play);
         ASSERT_EQ(topAs<PlayScene>(), play) << "the game ended early";
         aiming.act(*play, keys);
         const Uint32 now = SDL_GetTicks();
