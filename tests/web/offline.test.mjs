@@ -105,15 +105,33 @@ function checkBeforeRegister(until) {
   const register = ServiceWorkerContainer.prototype.register;
   ServiceWorkerContainer.prototype.register = async function (...args) {
     const registration = await register.apply(this, args);
-    // Firefox's own check may have found the next build before register() resolves.
+    // What the registration showed, for the message of a check that times out.
+    const seen = window.morbleckTest.registrationSeen = [];
+    const note = (what) => {
+      const state = (worker) => (worker ? worker.state : 'none');
+      seen.push(`${what}: installing ${state(registration.installing)}, waiting ` +
+                `${state(registration.waiting)}, active ${state(registration.active)}`);
+    };
+    note('registered');
+    // Firefox's own check may have found the next build before register() resolves, and its
+    // registration may show that worker only a little later, with no updatefound to say so.
     let worker = registration.installing || registration.waiting;
     if (!worker) {
-      const found = new Promise((resolve) => {
-        registration.addEventListener('updatefound', resolve, { once: true });
+      worker = await new Promise((resolve) => {
+        registration.addEventListener('updatefound', () => {
+          note('updatefound');
+          resolve(registration.installing);
+        }, { once: true });
+        const poll = setInterval(() => {
+          const shown = registration.installing || registration.waiting;
+          if (shown) {
+            note('shown');
+            clearInterval(poll);
+            resolve(shown);
+          }
+        }, 50);
+        registration.update().then(() => note('update done'), (error) => note(`${error}`));
       });
-      registration.update().catch(() => {});
-      await found;
-      worker = registration.installing;
     }
     if (until === 'installed') {
       await new Promise((resolve) => {
@@ -213,7 +231,11 @@ async function checkNextBuildTakesOver(step, registeredWith) {
   assert.deepEqual(await dataHashes(), [servedData]);
   await page.keyboard.press('Escape');
   if (registeredWith) {
-    await page.waitForFunction(() => window.morbleckTest.registeredWith, { timeout: 60000 });
+    await page.waitForFunction(() => window.morbleckTest.registeredWith, { timeout: 60000 })
+      .catch(async (error) => {
+        const seen = await page.evaluate(() => window.morbleckTest.registrationSeen);
+        throw new Error(`register() was not through: ${JSON.stringify(seen)}`, { cause: error });
+      });
     assert.equal(await page.evaluate(() => window.morbleckTest.registeredWith), registeredWith);
   }
   const names = await cacheNames(page, (found) => found.length === 1 && found[0].endsWith(nextId));
