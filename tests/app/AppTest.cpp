@@ -116,6 +116,13 @@ void pushEvent(SDL_Event event)
     ASSERT_EQ(SDL_PushEvent(&event), 0);
 }
 
+// Keeps the X server's own focus events out of SDL's queue; the events a test pushes pass no
+// filter.
+int dropActiveEvents(const SDL_Event* event)
+{
+    return event->type == SDL_ACTIVEEVENT ? 0 : 1;
+}
+
 TEST(App, OpensTheWindowAndTheFirstFrameCoversTheTimeSinceConstruction)
 {
     App app;
@@ -225,6 +232,11 @@ TEST(App, ALostFocusReachesTheTopSceneUnlessOurModeChangeTakesItBack)
         int notices = 0;
         app.scenes.push(new FocusRecorder(notices));
         ASSERT_TRUE(app.step()) << c.what;
+        // The drains are the focus events under test. The X server's own, from the new window
+        // and from the grab of each mode change, come when a busy machine lets them, and a gain
+        // among the drains' events would take a loss back (the window manager tests play the
+        // real ones).
+        SDL_SetEventFilter(dropActiveEvents);
         bool switched = false;
         for (const auto& drain : c.drains) {
             for (const SDL_Event& event : drain) {
