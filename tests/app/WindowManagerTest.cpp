@@ -28,8 +28,9 @@ namespace {
 const char* const kWindowManager = "/usr/bin/openbox";
 // Generous, for a busy machine: a wait ends as soon as what it waits for is seen.
 const Uint32 kWindowManagerStartMs = 30000;
-// How long a key event, a change of focus or a mode change may take to show.
-const Uint32 kDeliveryMs = 10000;
+// How long a key event, a change of focus or a mode change may take to show: the sanitized
+// game's frames on a busy machine took the focus past 10 s.
+const Uint32 kDeliveryMs = 30000;
 // A press that a player makes lasts a few frames.
 const Uint32 kPressMs = 80;
 // The game-over screen leaves by itself after 10 s; Return must be quicker.
