@@ -133,10 +133,13 @@ TEST(App, OpensTheWindowAndTheFirstFrameCoversTheTimeSinceConstruction)
     EXPECT_EQ(app.elapsed, 0u);
     EXPECT_EQ(app.scenes.pendingPushes.size(), 1u);
 
-    // The first frame covers the time since construction ended, whatever it is.
+    // The first frame covers the time since construction ended, whatever it is: at least the
+    // time measured around a sleep after it.
+    const Uint32 before = SDL_GetTicks();
     SDL_Delay(120);
+    const Uint32 slept = SDL_GetTicks() - before;
     ASSERT_TRUE(app.step());
-    EXPECT_GE(app.elapsed, 120u);
+    EXPECT_GE(app.elapsed, slept);
     EXPECT_EQ(app.scenes.scenes.size(), 1u);
     EXPECT_TRUE(app.renderQueue.empty());
 }
