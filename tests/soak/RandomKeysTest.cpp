@@ -172,14 +172,7 @@ TEST_F(RandomKeysTest, SanitizedGameRunsAMinuteOfRandomKeysAndReportsNothing)
 // 1 MB in some runs; a leak keeps growing and is caught all the same.
 TEST_F(RandomKeysTest, AnonymousMemoryStaysFlatOverThreeMinutesOfRandomKeys)
 {
-    // The software OpenGL driver draws on threads of its own. When they fall behind, as on a
-    // busy machine, it takes another half-megabyte scene for the next frame and frees it once
-    // they catch up; the holes those leave in the heap grew it by 5 MB after the first minute in
-    // some runs, with the live heap under 4.2 MB throughout (heaptrack). Drawn on the game's own
-    // thread, the memory measured is the game's.
-    LaunchOptions options;
-    options.extraEnvironment["LP_NUM_THREADS"] = "0";
-    ASSERT_TRUE(launchToTitle(options));
+    ASSERT_TRUE(launchToTitle());
     RandomKeyboard keyboard(kSeed);
     const auto start = std::chrono::steady_clock::now();
     double nextSample = 0;
