@@ -168,10 +168,17 @@ TEST_F(PlayTest, ArrowKeysMoveTheCannonAndRightWinsOverLeft)
                            << (now ? *now : -1.0);
         if (!moved)
             break;
-        // Let the release be seen before the next keys go down.
-        waitUntil([] { return false; }, 100);
-        now = cannonCentreX(grabWindow());
-        ASSERT_TRUE(now.has_value());
+        // The release is seen before the next keys go down: the cannon is found in the same
+        // place in two pictures in a row.
+        std::optional<double> before;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                before = now;
+                now = cannonCentreX(grabWindow());
+                return now && before && *now == *before;
+            },
+            kSeenMs))
+            << move.keys.back() << " let go: the cannon did not come to rest";
         from = *now;
     }
 }
