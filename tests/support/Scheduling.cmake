@@ -3,7 +3,8 @@
 # build/cores.json). Many tests mostly wait on real time: whole games, the game's memory over
 # three minutes, screenshots, sound recorded at the pace of real time. They hold no core and run
 # beside the builds, the browsers and the tests that keep a core busy, which hold one each.
-# Without a resource file (a plain `ctest -j2`) only PROCESSORS counts, as before. Included last from the root CMakeLists.txt, once every test is added.
+# Without a resource file (a plain `ctest -j2`) only -j counts. Included last from the root
+# CMakeLists.txt, once every test is added.
 
 # The tests that keep a core busy and name no PROCESSORS of their own.
 set(one_core_tests
@@ -25,14 +26,16 @@ endforeach()
 # the run, with the tests that need them after them. So no test holds more than one core, but
 # the page's build, which starts first of all while both are free: nearly half the suite's work,
 # the page in the three browsers, waits for it. A build or a browser that runs more processes
-# than that shares the other core.
+# than that shares the other core. PROCESSORS, which counts against CTest's -j, goes down to one
+# with it: two builds of two would fill the four places of a 2-core machine, and the tests that
+# only wait on real time would wait for them.
 get_property(scheduled_tests DIRECTORY PROPERTY TESTS)
 foreach(test IN LISTS scheduled_tests)
   get_test_property(${test} PROCESSORS processors)
   if(test STREQUAL web_page_build)
     set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "cores:${processors}" COST 3000)
   elseif(processors)
-    set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS cores:1)
+    set_tests_properties(${test} PROPERTIES PROCESSORS 1 RESOURCE_GROUPS cores:1)
   endif()
 endforeach()
 
