@@ -10,6 +10,7 @@
 #include <SDL_mixer.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -62,6 +63,21 @@ const int32_t kBarFrames = 70560;
 // Frames decoded at a time into each layer's buffer.
 const int kChunkFrames = 1024;
 const int kHolesSkipped = 8;
+// The least silence between the fight's fade and a cue. A game at 16 ms frames leaves more (its
+// shortest end, a landing, lasts about 0.43 s, the fade 0.3 s), so this holds a cue back only
+// when the sound device has fallen behind the game.
+const int32_t kCueRestFrames = kRate / 10;
+
+// A piece of music, opened on its first use and kept for the run, so that games do not open,
+// set up and free the same files again and again. A piece that fails to open is reported once,
+// and silent for the run.
+struct Piece {
+    const char* const* names;
+    int count;
+    bool looping;
+    bool tried = false;
+    OggVorbis_File* files[MusicMix::kMaxLayers] = {};
+};
 
 // What the audio thread plays. Everything in it changes only under SDL_LockAudio.
 struct Player {
@@ -71,6 +87,11 @@ struct Player {
     bool paused = false;
     MusicMix mix{kBarFrames, int32_t(kRate)};
     int16_t buffers[MusicMix::kMaxLayers][kChunkFrames * kChannels];
+    // Frames of silence written since the music stopped, up to kCueRestFrames.
+    int32_t silentFrames = 0;
+    // A cue asked for before the fade and the rest after it are over, when the device plays
+    // behind the game: it waits for them, so that the fade is heard whole.
+    Piece* waitingCue = nullptr;
 };
 
 Player* player = nullptr;
@@ -104,18 +125,54 @@ bool decode(OggVorbis_File* file, bool looping, int16_t* out, int frames)
     return true;
 }
 
+// The piece plays from its first frame, with `layers` heard; none stops the music. Made with
+// the audio lock held.
+void handOver(Piece* piece, int layers)
+{
+    const int count = piece != nullptr ? piece->count : 0;
+    for (int i = 0; i < MusicMix::kMaxLayers; ++i) {
+        player->layers[i] = i < count ? piece->files[i] : nullptr;
+        if (i < count) {
+            ov_pcm_seek(piece->files[i], 0);
+        }
+    }
+    player->layerCount = count;
+    player->looping = piece != nullptr && piece->looping;
+    player->silentFrames = 0;
+    if (count > 0) {
+        player->mix.start(count, layers);
+    } else {
+        player->mix.stop();
+    }
+}
+
 // SDL_mixer's music hook, on the audio thread with the audio lock held: it writes the music into
 // the buffer before the effects are added to it.
 void playMusic(void*, Uint8* stream, int length)
 {
     int16_t* out = reinterpret_cast<int16_t*>(stream);
     int frames = length / int(sizeof(int16_t) * kChannels);
-    if (player->paused || !player->mix.playing()) {
+    if (player->paused) {
         std::memset(stream, 0, size_t(length));
         return;
     }
     const int16_t* layers[MusicMix::kMaxLayers];
     while (frames > 0) {
+        if (!player->mix.playing()) {
+            // Silence, up to the end of a waiting cue's rest.
+            const int32_t rest = kCueRestFrames - player->silentFrames;
+            if (player->waitingCue != nullptr && rest <= 0) {
+                handOver(player->waitingCue, 1);
+                player->waitingCue = nullptr;
+                continue;
+            }
+            const int silent = player->waitingCue != nullptr && rest < frames ? int(rest) : frames;
+            player->silentFrames = std::min(kCueRestFrames, player->silentFrames + silent);
+            std::memset(out, 0, size_t(silent) * sizeof(int16_t) * kChannels);
+            out += silent * kChannels;
+            frames -= silent;
+            continue;
+        }
         const int chunk = frames < kChunkFrames ? frames : kChunkFrames;
         bool ended = false;
         for (int i = 0; i < player->layerCount; ++i) {
@@ -195,17 +252,6 @@ bool openFiles(const char* const names[], int count, bool looping, OggVorbis_Fil
     return allOpen;
 }
 
-// A piece of music, opened on its first use and kept for the run, so that games do not open,
-// set up and free the same files again and again. A piece that fails to open is reported once,
-// and silent for the run.
-struct Piece {
-    const char* const* names;
-    int count;
-    bool looping;
-    bool tried = false;
-    OggVorbis_File* files[MusicMix::kMaxLayers] = {};
-};
-
 Piece fight{kFightFiles, kFightLayers, true};
 const char* const kWonFiles[] = {kWonFile};
 Piece won{kWonFiles, 1, false};
@@ -221,24 +267,17 @@ bool openOnce(Piece& piece)
     return piece.files[0] != nullptr;
 }
 
-// Hands the piece to the audio thread from its first frame, with `layers` heard; none stops
-// the music.
+// Hands the piece to the audio thread; a cue waits there for the fade to end.
 void play(Piece* piece, int layers)
 {
     SDL_LockAudio();
-    const int count = piece != nullptr ? piece->count : 0;
-    for (int i = 0; i < MusicMix::kMaxLayers; ++i) {
-        player->layers[i] = i < count ? piece->files[i] : nullptr;
-        if (i < count) {
-            ov_pcm_seek(piece->files[i], 0);
-        }
-    }
-    player->layerCount = count;
-    player->looping = piece != nullptr && piece->looping;
-    if (count > 0) {
-        player->mix.start(count, layers);
+    const bool cue = piece != nullptr && !piece->looping;
+    const bool resting = !player->mix.playing() && player->silentFrames < kCueRestFrames;
+    if (cue && (player->mix.fadingOut() || resting)) {
+        player->waitingCue = piece;
     } else {
-        player->mix.stop();
+        player->waitingCue = nullptr;
+        handOver(piece, layers);
     }
     SDL_UnlockAudio();
 }

@@ -30,6 +30,8 @@ public:
     void stop();
 
     bool playing() const { return active; }
+    // Between fadeOut and the silence it ends in.
+    bool fadingOut() const { return fading; }
     bool muted() const { return mutedWanted; }
     // The layers heard now, and those asked for from the next bar line.
     int heardLayers() const { return heard; }

@@ -49,6 +49,8 @@ const int kFrameLimit = 3000;
 const long kSilentStretch = kRate / 4;
 // Between the fade and the cue: the score never falls silent for this long.
 const long kFadeGap = 256;
+// The least silence before a cue that waited for the fade.
+const long kCueRest = kRate / 10;
 
 using Samples = std::vector<float>;
 
@@ -480,11 +482,25 @@ struct GameEnding {
     const char* name;
     PlayPhase phase;
     const char* cue;
+    // The audio thread held from the end of the game to the game-over screen, as on a device
+    // that falls behind the game: the whole end goes by before the fade is heard.
+    bool deviceBehind;
 };
 
 const GameEnding kGameEndings[] = {
-    {"Won", Defeated, "won.ogg"},
-    {"Landed", Landed, "landed.ogg"},
+    {"Won", Defeated, "won.ogg", false},
+    {"Landed", Landed, "landed.ogg", false},
+    {"LandedWithTheDeviceBehind", Landed, "landed.ogg", true},
+};
+
+// Keeps the audio callback from running while it lives; the game's own calls on this thread
+// still get the lock.
+class AudioHeld {
+public:
+    AudioHeld() { SDL_LockAudio(); }
+    ~AudioHeld() { SDL_UnlockAudio(); }
+    AudioHeld(const AudioHeld&) = delete;
+    AudioHeld& operator=(const AudioHeld&) = delete;
 };
 
 // Names the case in test listings.
@@ -496,7 +512,8 @@ void PrintTo(const GameEnding& ending, std::ostream* out)
 class MusicEndingTest : public MusicAppTest, public ::testing::WithParamInterface<GameEnding> {};
 
 // The end of a game fades the music out within a second; the game-over screen plays its own
-// cue, and the title after it is silent.
+// cue, after the whole fade even when the device plays behind the game, and the title after it
+// is silent.
 TEST_P(MusicEndingTest, TheEndFadesTheMusicAndTheGameOverScreenPlaysItsCue)
 {
     const GameEnding& ending = GetParam();
@@ -510,10 +527,15 @@ TEST_P(MusicEndingTest, TheEndFadesTheMusicAndTheGameOverScreenPlaysItsCue)
     } else {
         play->alien->y = 221;
     }
+    std::unique_ptr<AudioHeld> held;
+    if (ending.deviceBehind) {
+        held = std::make_unique<AudioHeld>();
+    }
     ASSERT_TRUE(stepUntil([&] { return play->phase != Playing; }, "the end of the game"));
     const long endedAt = recorded();
     ASSERT_TRUE(stepUntil([this] { return topAs<GameOverScene>() != nullptr; }, "game over"));
     const long overAt = recorded();
+    held.reset();
     ASSERT_TRUE(stepFor(framesOf(cue) + kRate / 2));
     ASSERT_TRUE(press("Return", [this] { return topAs<TitleScene>() != nullptr; }));
     const long titleAt = recorded();
@@ -537,9 +559,13 @@ TEST_P(MusicEndingTest, TheEndFadesTheMusicAndTheGameOverScreenPlaysItsCue)
         last = std::max(last, double(std::fabs(rec[size_t(f) * 2])));
     }
     EXPECT_LT(last, before / 4) << "the music was cut off, not faded";
-    // The cue starts with the game-over screen and is the outcome's own.
+    // The cue starts with the game-over screen, or once the fade and a rest are over if the
+    // device plays behind, and is the outcome's own.
     EXPECT_GE(cueAt, overAt - kMixAhead);
-    EXPECT_LT(cueAt, overAt + kMixAhead);
+    EXPECT_LT(cueAt, std::max(overAt, fadedAt + kCueRest) + kMixAhead);
+    if (ending.deviceBehind) {
+        EXPECT_GE(cueAt - fadedAt, kCueRest) << "the cue did not wait for the fade";
+    }
     const long cueStart = alignTo(rec, cueAt, cue, 0, false);
     EXPECT_GT(similarity(rec, cueStart, cue, 0, framesOf(cue), false), 0.95);
     // Nothing after it: the title is silent.
