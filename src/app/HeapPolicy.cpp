@@ -5,7 +5,6 @@
 
 #ifdef __GLIBC__
 #include <malloc.h>
-#endif
 
 namespace {
 
@@ -13,6 +12,7 @@ namespace {
 const int kMappedFromBytes = 128 * 1024;
 
 } // namespace
+#endif
 
 void keepLargeBuffersOffTheHeap()
 {
