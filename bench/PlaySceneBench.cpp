@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <list>
 
 namespace {
 
@@ -26,6 +27,8 @@ const int kRainBombs = 64;
 const int kSweepSegments = 9;
 const int kRainAndSweep = 5;
 const unsigned kSeed = 1;
+// More 16 ms steps than the rain and sweep pattern takes to its sweep line.
+const int kPatternSteps = 200;
 
 // Rain and sweep with all 64 rain bombs still falling and the sweep line just made, 40
 // explosions in flight and 20 shots rising between the bunkers.
@@ -36,10 +39,19 @@ public:
         Alien& alien = *scene->alien;
         alien.pattern = kRainAndSweep;
         alien.patternClock = 0;
-        // 1 ms steps reach the sweep line while the rain has hardly fallen.
-        for (int step = 0; step < 200 && sweepSegments() < kSweepSegments; ++step) {
-            alien.update(1);
+        // The rain falls on the pattern's second step and the sweep line comes some 80 steps
+        // later, when the rain is long gone: the rain is held aside, where it does not fall,
+        // while the pattern goes on to the sweep line.
+        for (int step = 0; step < kPatternSteps && alien.bombs.size() < size_t(kRainBombs);
+             ++step) {
+            alien.update(kFrameMs);
         }
+        std::list<Projectile*> rain;
+        rain.swap(alien.bombs);
+        for (int step = 0; step < kPatternSteps && sweepSegments() < kSweepSegments; ++step) {
+            alien.update(kFrameMs);
+        }
+        alien.bombs.splice(alien.bombs.end(), rain);
         for (int i = 0; i < kExplosions; ++i) {
             Shatter* explosion = new Shatter(float(40 + (i * 37) % 240), float(40 + (i * 23) % 120),
                                              7, float(90 + std::rand() % 180), 50, 3000, 10);

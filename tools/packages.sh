@@ -4,6 +4,8 @@
 BUILD_PACKAGES=(
   cmake g++ make pkg-config
   libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
+  # The music: libvorbisfile decodes it in the game, libvorbisenc encodes it in artgen.
+  libvorbis-dev
 )
 
 # What the tests need on top: test frameworks, an X server with software OpenGL, X tools.
@@ -111,6 +113,7 @@ ARM64_SYSROOT_RUNTIME_PACKAGES=(
 )
 ARM64_SYSROOT_DEV_PACKAGES=(
   libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libgl-dev libglu1-mesa-dev libgtest-dev
+  libvorbis-dev libogg-dev
 )
 
 # Unpacks Debian's arm64 packages into the sysroot $1 (dpkg -x, nothing is installed), unless

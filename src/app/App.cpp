@@ -3,6 +3,7 @@
 
 #include "app/FramePacing.h"
 #include "app/InputEvents.h"
+#include "audio/Music.h"
 #include "game/TitleScene.h"
 
 #include <algorithm>
@@ -31,7 +32,8 @@ const Uint32 kStallMs = 1000;
 App::App()
     : window(kWindowWidth, kWindowHeight, kCaption), scenes(), input(),
       renderQueue(kRenderQueueCapacity), running(true), lastTicks(0), elapsed(0), sceneElapsed(0),
-      sceneCameOn(false), startingFocus(), rules(startingFocus.focusedAtStart()), gamepad()
+      sceneCameOn(false), startingFocus(), rules(startingFocus.focusedAtStart()), gamepad(),
+      musicKeyHeld(false)
 {
 #ifdef __EMSCRIPTEN__
     // The browser's SDL has only the later name; its table is indexed by key code all the same.
@@ -91,6 +93,7 @@ void App::handleEvent()
     }
     if (event.type == SDL_KEYUP) {
         rules.keyUp(event.key.keysym.sym);
+        musicKeyHeld = musicKeyHeld && event.key.keysym.sym != SDLK_m;
     }
     gamepad.handleEvent(event, rules);
     switch (::handleEvent(event, input)) {
@@ -102,6 +105,13 @@ void App::handleEvent()
         SDL_ShowCursor(SDL_ShowCursor(SDL_QUERY) ^ 1);
         window.toggleFullscreen();
         rules.modeChanged(SDL_GetTicks());
+        break;
+    case InputAction::ToggleMusic:
+        // A key held down may come again as repeats; it counts once.
+        if (!musicKeyHeld) {
+            toggleMusicMuted();
+        }
+        musicKeyHeld = true;
         break;
     case InputAction::FocusLost:
         rules.focusLost();

@@ -39,6 +39,8 @@ public:
     // What the keyboard and the pads hold, laid over SDL's key table while the scenes update.
     PressRules rules;
     Gamepad gamepad;
+    // M is down: its repeats do not toggle the music again.
+    bool musicKeyHeld;
 
 private:
     void handleEvent();

@@ -46,6 +46,9 @@ InputAction handleKey(const SDL_keysym& key, bool pressed, InputState& input)
         if (!pressed) {
             return action;
         }
+        if (key.sym == SDLK_m && input.textEnabled == 0) {
+            action = InputAction::ToggleMusic;
+        }
     }
     editText(key, input);
     return action;

@@ -1,5 +1,7 @@
-// Entry point: seed the random numbers, then run frames until the player quits.
+// Entry point: settle the heap and seed the random numbers, then run frames until the player
+// quits.
 #include "app/App.h"
+#include "app/HeapPolicy.h"
 
 #include <SDL.h>
 
@@ -12,6 +14,7 @@
 
 int main(int, char**)
 {
+    keepLargeBuffersOffTheHeap();
     std::srand(unsigned(std::time(nullptr)));
     {
         App app;

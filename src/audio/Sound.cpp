@@ -93,6 +93,12 @@ void SilentSound::play() {}
 
 void SilentSound::halt() {}
 
+bool openAudio()
+{
+    openAudioOnce();
+    return audioState == 1;
+}
+
 Sound* loadSound(const char* fileName)
 {
     openAudioOnce();

@@ -29,6 +29,9 @@ public:
     void halt() override;
 };
 
+// Opens the audio device on the first call, as loadSound does, and tells whether it is open.
+bool openAudio();
+
 // Opens the audio device on the first call. Never returns null; the caller owns the result.
 Sound* loadSound(const char* fileName);
 

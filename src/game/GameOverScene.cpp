@@ -3,6 +3,7 @@
 
 #include "app/InputState.h"
 #include "app/SceneStack.h"
+#include "audio/Music.h"
 #include "game/TitleScene.h"
 #include "gfx/RenderQueue.h"
 
@@ -45,6 +46,7 @@ GameOverScene::GameOverScene(SceneStack& stack, GameOutcome outcome, int score)
       scoreLabel(kScoreX, kScoreY, kScoreGlyphSize, kScoreGlyphSize, "Score: %d", score), timer(0)
 {
     banner.setFrame(0, bannerFor(outcome).row);
+    playMusicCue(outcome == AlienDefeated ? MusicCue::Won : MusicCue::Landed);
 }
 
 void GameOverScene::update(InputState& input, Uint32 elapsedMs)

@@ -4,6 +4,7 @@
 #include "app/GameKeys.h"
 #include "app/InputState.h"
 #include "app/SceneStack.h"
+#include "audio/Music.h"
 #include "audio/Sound.h"
 #include "gfx/RenderQueue.h"
 
@@ -43,6 +44,7 @@ PauseScene::PauseScene(SceneStack& stack, const InputState& input)
         heldAcross[i] = input.keys[kGameKeys[i]] != 0;
     }
     pauseSounds();
+    pauseMusic();
 }
 
 void PauseScene::update(InputState& input, Uint32)
@@ -60,6 +62,7 @@ void PauseScene::update(InputState& input, Uint32)
     }
     if (goOn) {
         resumeSounds();
+        resumeMusic();
         stack.pop(1);
     }
 }

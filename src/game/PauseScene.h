@@ -11,15 +11,16 @@
 
 class SceneStack;
 
-// Pushed over the play scene, which the stack then no longer updates. Holds every sound where
-// it is from construction until the player goes on.
+// Pushed over the play scene, which the stack then no longer updates. Holds every sound and the
+// music where they are from construction until the player goes on.
 class PauseScene final : public Scene {
 public:
     PauseScene(SceneStack& stack, const InputState& input);
     PauseScene(const PauseScene&) = delete;
     PauseScene& operator=(const PauseScene&) = delete;
 
-    // Consumes the game's keys pressed while paused; P or Pause resumes the sounds and pops.
+    // Consumes the game's keys pressed while paused; P or Pause resumes the sounds and music and
+    // pops.
     void update(InputState& input, Uint32 elapsedMs) override;
     void draw(RenderQueue& queue) override;
 

@@ -3,9 +3,11 @@
 
 #include "app/InputState.h"
 #include "app/SceneStack.h"
+#include "audio/Music.h"
 #include "audio/Sound.h"
 #include "game/Alien.h"
 #include "game/Bunker.h"
+#include "game/FightMusic.h"
 #include "game/GameOverScene.h"
 #include "game/GameStep.h"
 #include "game/PauseScene.h"
@@ -127,7 +129,7 @@ FramePart stepOfFrame(Uint32 elapsedMs, Uint32 step)
 
 PlayScene::PlayScene(SceneStack& stack)
     : stack(stack), timer(0), score(0), phase(Playing), focusWasLost(false), playMs(0),
-      cannonFreeFromMs(0)
+      cannonFreeFromMs(0), musicLayers(0)
 {
     for (Uint32& slot : bunkerDebrisSlot) {
         slot = kNoSlot;
@@ -145,6 +147,8 @@ PlayScene::PlayScene(SceneStack& stack)
     dieSound = loadSound(kDieFile);
     scoreLabel = new TextLabel(kScoreLabelAt.x, kScoreLabelAt.y, kScoreGlyphSize, kScoreGlyphSize,
                                "Score: %d", 0);
+    musicLayers = fightLayers(alien->hitPoints);
+    startFightMusic(musicLayers);
 }
 
 PlayScene::~PlayScene()
@@ -211,6 +215,7 @@ void PlayScene::update(InputState& input, Uint32 elapsedMs)
         }
         checkBunkersBombed(part);
     }
+    followFightInMusic();
     // A frame that meets both end conditions ends in Landed, after both die sounds.
     if (alien->hitPoints <= 1) {
         enterEndPhase(Defeated);
@@ -387,10 +392,20 @@ void PlayScene::checkBunkersBombed(FramePart part)
     }
 }
 
+void PlayScene::followFightInMusic()
+{
+    const int layers = fightLayers(alien->hitPoints);
+    if (layers != musicLayers) {
+        musicLayers = layers;
+        setFightLayers(layers);
+    }
+}
+
 void PlayScene::enterEndPhase(PlayPhase endPhase)
 {
     phase = endPhase;
     dieSound->play();
+    fadeOutMusic();
     timer = 0;
 }
 

@@ -69,6 +69,8 @@ public:
     // The moment of play from which the cannon can take its next hit.
     Uint32 cannonFreeFromMs;
     Uint32 bunkerDebrisSlot[kBunkerCount];
+    // The music's layers asked for, from the hit points.
+    int musicLayers;
 
 private:
     static const Uint32 kNoSlot = 0xffffffffu;
@@ -83,6 +85,8 @@ private:
     void checkCannonHit(FramePart part);
     void resizeHealthBar();
     void checkBunkersBombed(FramePart part);
+    // The music gains a layer, from its next bar line, as the alien loses a third.
+    void followFightInMusic();
     void enterEndPhase(PlayPhase endPhase);
     void refreshScoreLabel();
     void startExplosion(const ExplosionKind& kind, float x, float y);

@@ -3,6 +3,7 @@
 
 #include "app/InputState.h"
 #include "app/SceneStack.h"
+#include "audio/Music.h"
 #include "game/PlayScene.h"
 #include "gfx/RenderQueue.h"
 
@@ -42,6 +43,8 @@ TitleScene::TitleScene(SceneStack& stack)
       blinkTimer(0)
 {
     blinkStrip.setFrame(0, kBlinkStrip.row);
+    // The title is silent, also when the game-over screen's cue is still playing.
+    stopMusic();
 }
 
 void TitleScene::update(InputState& input, Uint32 elapsedMs)

@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* kAudioFailurePrefix = "Audio init failed: ";
 constexpr const char* kShootMessage = "./data/snd/shoot.wav missing or corrupt.\n";
+constexpr const char* kMusicMessage = "./data/music/fight2.ogg missing or corrupt.\n";
 // A sample further from zero than this is sound, not silence or rounding.
 constexpr int kSoundThreshold = 64;
 
@@ -90,14 +91,15 @@ TEST_F(AudioTest, DeviceFailureIsReportedOnceWhenTheFirstGameStarts)
 }
 
 // SDL's disk driver writes what the mixer plays into a file: the file appears when the device
-// opens, and the shot's sound shows up in it. Every other sound is removed, so that only the
-// shot can break the silence.
+// opens, and the shot's sound shows up in it. Every other sound and the music are removed, so
+// that only the shot can break the silence.
 TEST_F(AudioTest, DeviceOpensWithTheFirstGameAndTheShotIsHeard)
 {
     std::string dir = copyData();
     for (const auto& entry : fs::directory_iterator(dir + "/data/snd"))
         if (entry.path().filename() != "shoot.wav")
             fs::remove(entry.path());
+    fs::remove_all(dir + "/data/music");
     ASSERT_TRUE(fs::exists(dir + "/data/snd/shoot.wav"));
     std::string audioFile = scratch() + "/audio.raw";
 
@@ -137,6 +139,22 @@ TEST_F(AudioTest, DeviceOpensWithTheFirstGameAndTheShotIsHeard)
 
 enum class SoundDamage { Missing, Truncated, NotASound };
 
+// Damages the file at `path` as the case says.
+void damage(const std::string& path, SoundDamage how)
+{
+    switch (how) {
+    case SoundDamage::Missing:
+        fs::remove(path);
+        break;
+    case SoundDamage::Truncated:
+        writeFile(path, readFile(path).substr(0, 20));
+        break;
+    case SoundDamage::NotASound:
+        writeFile(path, "this is not a sound\n");
+        break;
+    }
+}
+
 struct SoundDamageCase {
     const char* name;
     SoundDamage damage;
@@ -160,18 +178,7 @@ class BrokenShotSoundTest : public AudioTest,
 TEST_P(BrokenShotSoundTest, IsReportedOnceAndTheGamePlaysOn)
 {
     std::string dir = copyData();
-    std::string path = dir + "/data/snd/shoot.wav";
-    switch (GetParam().damage) {
-    case SoundDamage::Missing:
-        fs::remove(path);
-        break;
-    case SoundDamage::Truncated:
-        writeFile(path, readFile(path).substr(0, 20));
-        break;
-    case SoundDamage::NotASound:
-        writeFile(path, "this is not a sound\n");
-        break;
-    }
+    damage(dir + "/data/snd/shoot.wav", GetParam().damage);
     LaunchOptions options;
     options.workingDirectory = dir;
     ASSERT_TRUE(launchToTitle(options));
@@ -192,6 +199,53 @@ TEST_P(BrokenShotSoundTest, IsReportedOnceAndTheGamePlaysOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(ShootWav, BrokenShotSoundTest, ::testing::ValuesIn(kSoundDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class BrokenMusicTest : public AudioTest, public ::testing::WithParamInterface<SoundDamageCase> {};
+
+// One layer of the fight's music is damaged: one message, no music, and the effects and the
+// game go on. The disk driver records what is heard; with the shot's sound alone left, the
+// recording is silent until the shot.
+TEST_P(BrokenMusicTest, IsReportedOnceAndTheGamePlaysOnWithoutMusic)
+{
+    std::string dir = copyData();
+    damage(dir + "/data/music/fight2.ogg", GetParam().damage);
+    for (const auto& entry : fs::directory_iterator(dir + "/data/snd"))
+        if (entry.path().filename() != "shoot.wav")
+            fs::remove(entry.path());
+    std::string audioFile = scratch() + "/audio.raw";
+    LaunchOptions options;
+    options.workingDirectory = dir;
+    options.audioDriver = "disk";
+    options.extraEnvironment = {{"SDL_DISKAUDIOFILE", audioFile}, {"SDL_DISKAUDIODELAY", "10"}};
+    ASSERT_TRUE(launchToTitle(options));
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(waitUntil([&] { return countOf(gameStderr(), kMusicMessage) > 0; }, 3000))
+        << describeGame();
+    ASSERT_TRUE(waitUntil(
+        [&] { return fs::exists(audioFile) && fs::file_size(audioFile) >= 8 * 8192; }, 3000));
+    EXPECT_EQ(peakFrom(readFile(audioFile), 0), 0) << "music played without one of its layers";
+    EXPECT_TRUE(fire());
+    int peak = 0;
+    waitUntil(
+        [&] {
+            peak = peakFrom(readFile(audioFile), 0);
+            return peak > kSoundThreshold;
+        },
+        3000);
+    EXPECT_GT(peak, kSoundThreshold) << "the effects went silent with the music";
+    EXPECT_FALSE(waitExit(1000).has_value()) << "the game stopped\n" << describeGame();
+    // The removed effects have their own messages; the music has one.
+    EXPECT_EQ(countOf(gameStderr(), kMusicMessage), 1u) << describeGame();
+    EXPECT_EQ(countOf(gameStderr(), "./data/music/"), 1u) << describeGame();
+
+    tapKey("Escape");
+    auto result = waitExit(5000);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(result->exited && result->status == 0) << result->describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fight2Ogg, BrokenMusicTest, ::testing::ValuesIn(kSoundDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

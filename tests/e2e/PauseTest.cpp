@@ -349,13 +349,15 @@ size_t framesSince(const std::string& audioFile, size_t from)
 // thread waits for a core. The shot's sound, long here (the bang four times over, about 4 s, so
 // that the pause cuts it however long the pause takes to come on), is the only one: the pause
 // cuts it in two with silence, and after going on the rest of it plays, every sample once and
-// in order, through the master bus.
+// in order, through the master bus. The music is removed with the other sounds (its pause is
+// MusicAppTest's).
 TEST_F(WindowPauseTest, TheMixIsSilentWhilePausedAndTheCutSoundFinishesAfterwards)
 {
     std::string dir = copyData();
     const std::string longSound = repeatedWav(readFile(dir + "/data/snd/bang.wav"), 4);
     for (const auto& entry : fs::directory_iterator(dir + "/data/snd"))
         fs::remove(entry.path());
+    fs::remove_all(dir + "/data/music");
     writeFile(dir + "/data/snd/shoot.wav", longSound);
     const std::string audioFile = scratch() + "/audio.raw";
 

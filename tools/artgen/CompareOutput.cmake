@@ -61,7 +61,7 @@ function(compare_folders generated_dir committed_dir label)
   set(count "${total}" PARENT_SCOPE)
 endfunction()
 
-compare_folders("${OUT_DIR}" "${DATA_DIR}" "data/" "img/*" "snd/*")
+compare_folders("${OUT_DIR}" "${DATA_DIR}" "data/" "img/*" "snd/*" "music/*")
 set(how "artgen data")
 if(DEFINED ICON_DIR)
   compare_folders("${OUT_DIR}/icons" "${ICON_DIR}" "${ICON_DIR}" "*.png")

@@ -1,5 +1,5 @@
-# artgen: generates data/img, data/snd, packaging/icons and web/icons, with tests that keep them
-# in step.
+# artgen: generates data/img, data/snd, data/music, packaging/icons and web/icons, with tests
+# that keep them in step.
 # Included from the root CMakeLists.txt.
 
 set(ARTGEN_DIR ${CMAKE_CURRENT_LIST_DIR})
@@ -22,8 +22,15 @@ add_executable(artgen
   ${ARTGEN_DIR}/Synth.cpp
   ${ARTGEN_DIR}/Sounds.cpp
   ${ARTGEN_DIR}/WavWriter.cpp
+  ${ARTGEN_DIR}/Music.cpp
+  ${ARTGEN_DIR}/OggWriter.cpp
 )
 target_compile_features(artgen PRIVATE cxx_std_17)
+# The music is encoded with Debian's libvorbisenc (libvorbis-dev); its bytes are checked against
+# the committed files like everything else.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+target_link_libraries(artgen PRIVATE PkgConfig::VORBISENC)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   # Fused multiply-add would round differently on some machines and change the sound bytes.
   target_compile_options(artgen PRIVATE -Wall -Wextra -ffp-contract=off)
@@ -34,6 +41,9 @@ if(NOT DEFINED MORBLECK_TESTS OR MORBLECK_TESTS)
 
   add_executable(artgen_check ${ARTGEN_DIR}/tests/DataCheck.cpp)
   target_compile_features(artgen_check PRIVATE cxx_std_17)
+  # The music is checked as the game decodes it.
+  pkg_check_modules(VORBISFILE_CHECK REQUIRED IMPORTED_TARGET vorbisfile vorbis ogg)
+  target_link_libraries(artgen_check PRIVATE PkgConfig::VORBISFILE_CHECK)
 
   # The committed files must be exactly what the generator writes today.
   add_test(NAME artgen_reproducible

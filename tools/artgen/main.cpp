@@ -1,10 +1,12 @@
-// artgen: writes every image and sound the game loads, from the sources in this folder.
+// artgen: writes every image, sound and piece of music the game loads, from the sources here.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "Font.h"
 #include "Icons.h"
+#include "Music.h"
+#include "OggWriter.h"
 #include "PngWriter.h"
 #include "Sounds.h"
 #include "Sprites.h"
@@ -43,12 +45,15 @@ int main(int argc, char** argv)
     std::error_code error;
     std::filesystem::create_directories(out + "/img", error);
     std::filesystem::create_directories(out + "/snd", error);
+    std::filesystem::create_directories(out + "/music", error);
 
     bool ok = save(out + "/img/sprites.png", encodePng(makeSprites()));
     ok = save(out + "/img/font.png", encodePng(makeFont())) && ok;
     ok = save(out + "/img/title.png", encodePng(makeTitle())) && ok;
     for (const SoundFile& sound : makeSounds())
         ok = save(out + "/snd/" + sound.name, encodeWav(sound.samples)) && ok;
+    for (const MusicFile& music : makeMusic())
+        ok = save(out + "/music/" + music.name, encodeOgg(music.samples, music.serial)) && ok;
     // The desktop icons live with the packaging files, and the web page's with the page,
     // away from the data the game reads.
     if (argc >= 3)

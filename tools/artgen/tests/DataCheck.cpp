@@ -1,8 +1,9 @@
 // Checks that the files in data/ are what the game can load: PNG layout and cells, WAV format and
-// levels.
+// levels, and music the game can loop and layer.
 //
 // Decodes the files with its own small PNG/zlib/WAV readers, independent of the generator's
-// encoders, so a fault in either shows up as a mismatch here.
+// encoders, so a fault in either shows up as a mismatch here. The music is decoded as the game
+// decodes it, with libvorbisfile.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <vorbis/vorbisfile.h>
 
 namespace {
 
@@ -794,6 +797,158 @@ void checkMix(const std::map<std::string, Samples>& sounds)
               "l2.wav: carries the sweep at " + std::to_string(start * 1000 / kSampleRate) + " ms");
 }
 
+// The music: what the player needs of the files (src/audio/Music.cpp) and what the score
+// promises (tools/artgen/Music.cpp).
+const char* const kFightLayers[] = {"fight1.ogg", "fight2.ogg", "fight3.ogg"};
+const char* const kCues[] = {"won.ogg", "landed.ogg"};
+const long kBarFrames = 70560;
+const long kLoopBars = 16;
+// The page may grow by this much for all the music together.
+const long kMusicBytesAllowed = 600 * 1024;
+// An upper layer is this quiet in the last 2 ms before every bar line, where the game brings it
+// in: the end of a release, not a note cut off.
+const double kQuietBeforeBarLine = 0.004;
+// The march's two notes (A2 and E2) stand clear of the music by at least this much.
+const double kMarchClearanceDb = 22.0;
+
+// Interleaved stereo samples as the game decodes them, as fractions of full scale.
+std::vector<double> decodeOgg(const std::string& path, long& rate, int& channels)
+{
+    std::vector<double> out;
+    OggVorbis_File file;
+    if (ov_fopen(path.c_str(), &file) != 0)
+        return out;
+    const vorbis_info* info = ov_info(&file, -1);
+    rate = info->rate;
+    channels = info->channels;
+    char buffer[8192];
+    int section = 0;
+    long got;
+    while ((got = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &section)) > 0) {
+        for (long i = 0; i + 1 < got; i += 2)
+            out.push_back(
+                int16_t(uint16_t(uint8_t(buffer[i])) | uint16_t(uint8_t(buffer[i + 1]) << 8)) /
+                32768.0);
+    }
+    ov_clear(&file);
+    return out;
+}
+
+// Power of one frequency over the whole of a mono signal (Goertzel).
+double powerAt(const std::vector<double>& mono, double hertz, long rate)
+{
+    const double w = 2.0 * 3.14159265358979323846 * hertz / rate;
+    const double k = 2.0 * std::cos(w);
+    double s1 = 0.0, s2 = 0.0;
+    for (double x : mono) {
+        const double s0 = x + k * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return (s1 * s1 + s2 * s2 - k * s1 * s2) / double(mono.size());
+}
+
+double largestStep(const std::vector<double>& samples, size_t from, size_t to)
+{
+    double step = 0.0;
+    for (size_t i = from + 2; i < to; ++i)
+        step = std::max(step, std::fabs(samples[i] - samples[i - 2]));
+    return step;
+}
+
+void checkMusic(const std::string& dir)
+{
+    long bytes = 0;
+    std::vector<std::vector<double>> layers;
+    for (const char* name : kFightLayers) {
+        const std::string path = dir + "/music/" + name;
+        bytes += long(readFile(path).size());
+        long rate = 0;
+        int channels = 0;
+        std::vector<double> samples = decodeOgg(path, rate, channels);
+        check(!samples.empty(), std::string(name) + " decodes");
+        if (samples.empty())
+            return;
+        check(rate == kSampleRate && channels == 2, std::string(name) + " is 44100 Hz stereo");
+        check(long(samples.size()) == 2 * kBarFrames * kLoopBars,
+              std::string(name) + " is sixteen bars long");
+        layers.push_back(samples);
+    }
+    for (const char* name : kCues) {
+        const std::string path = dir + "/music/" + name;
+        bytes += long(readFile(path).size());
+        long rate = 0;
+        int channels = 0;
+        const std::vector<double> samples = decodeOgg(path, rate, channels);
+        check(rate == kSampleRate && channels == 2, std::string(name) + " is 44100 Hz stereo");
+        check(samples.size() > 2 * size_t(kSampleRate) && samples.size() < 8 * size_t(kSampleRate),
+              std::string(name) + " is a cue of one to four seconds");
+        check(!samples.empty() && std::fabs(samples.back()) < 0.001,
+              std::string(name) + " ends in silence");
+    }
+    check(bytes <= kMusicBytesAllowed,
+          "the music takes " + std::to_string(bytes) + " bytes, more than the page may grow by");
+    if (layers.size() != 3 || layers[1].size() != layers[0].size() ||
+        layers[2].size() != layers[0].size())
+        return;
+
+    // The upper layers come in at bar lines, where none of their notes sounds.
+    const size_t quietFrames = kSampleRate / 500;
+    for (size_t layer = 1; layer < layers.size(); ++layer) {
+        for (long bar = 0; bar < kLoopBars; ++bar) {
+            const size_t line = size_t(bar == 0 ? kLoopBars : bar) * kBarFrames;
+            double peak = 0.0;
+            for (size_t f = line - quietFrames; f < line; ++f)
+                for (int c = 0; c < 2; ++c)
+                    peak = std::max(peak, std::fabs(layers[layer][2 * f + c]));
+            check(peak < kQuietBeforeBarLine,
+                  std::string(kFightLayers[layer]) + " sounds before the line of bar " +
+                      std::to_string(bar + 1) + ": " + std::to_string(peak));
+        }
+    }
+
+    // The loop's seam is no larger a step than the music takes within itself, in every mix
+    // the game plays: the last frames run on into the first.
+    std::vector<double> mix(layers[0].size(), 0.0);
+    for (size_t heard = 0; heard < layers.size(); ++heard) {
+        for (size_t i = 0; i < mix.size(); ++i)
+            mix[i] += layers[heard][i];
+        const size_t n = mix.size();
+        const size_t seamFrames = 64;
+        std::vector<double> seam(mix.end() - 2 * seamFrames, mix.end());
+        seam.insert(seam.end(), mix.begin(), mix.begin() + 2 * seamFrames);
+        const double within = largestStep(mix, 0, n);
+        const double across = largestStep(seam, 0, seam.size());
+        check(across <= within, "the loop of " + std::to_string(heard + 1) +
+                                    " layers jumps at its seam: " + std::to_string(across) +
+                                    " against " + std::to_string(within) + " within");
+        // No gap either: the last and the first 20 ms are both sound.
+        const size_t edge = kSampleRate / 50;
+        double endEnergy = 0.0, startEnergy = 0.0;
+        for (size_t i = 0; i < 2 * edge; ++i) {
+            endEnergy += mix[n - 1 - i] * mix[n - 1 - i];
+            startEnergy += mix[i] * mix[i];
+        }
+        check(endEnergy > 0.0 && startEnergy > 0.0 && startEnergy / endEnergy < 100.0 &&
+                  endEnergy / startEnergy < 100.0,
+              "the loop of " + std::to_string(heard + 1) + " layers has a gap at its seam");
+    }
+
+    // The march's notes are clear: the music's own lowest note, A3, is far louder than
+    // anything at A2 or E2.
+    std::vector<double> mono(mix.size() / 2);
+    for (size_t i = 0; i < mono.size(); ++i)
+        mono[i] = mix[2 * i] + mix[2 * i + 1];
+    const double own = powerAt(mono, 220.0, kSampleRate);
+    for (double march : {82.41, 110.0}) {
+        const double below =
+            decibels(std::sqrt(own / std::max(powerAt(mono, march, kSampleRate), 1e-30)));
+        check(below >= kMarchClearanceDb, "the music sounds at the march's " +
+                                              std::to_string(march) + " Hz, only " +
+                                              std::to_string(below) + " dB under its A3");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -814,6 +969,7 @@ int main(int argc, char** argv)
         allRead = allRead && !s.second.empty();
     if (allRead)
         checkMix(sounds);
+    checkMusic(dir);
     if (failures)
         std::printf("%d check(s) failed\n", failures);
     else
