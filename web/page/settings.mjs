@@ -3,12 +3,14 @@
 import { canvas, loading } from './elements.mjs';
 import { presenter } from './frame-copy.mjs';
 import { gameAborted, gameExited, gameRunning, noteError } from './messages.mjs';
+import { fetchMusic, pageMusic } from './music.mjs';
 
 const statusText = document.getElementById('status');
 const progress = document.getElementById('progress');
 
 // Each frame the game has drawn: the copy for the display where there is one; the first frame
-// takes the loading bar away, and gives the game the keys.
+// takes the loading bar away, gives the game the keys, and only then fetches the music, which
+// the first game does not wait for.
 function showGame() {
   if (!gameRunning()) {
     return;
@@ -17,6 +19,7 @@ function showGame() {
   if (!loading.hidden) {
     loading.hidden = true;
     canvas.focus({ preventScroll: true });
+    fetchMusic();
   }
 }
 
@@ -48,6 +51,8 @@ window.Module = {
   },
   // Each frame the game has drawn; the first takes the loading screen away.
   onFrameDrawn: showGame,
+  // The game's music (Music.cpp) plays through the page.
+  music: pageMusic,
   onExit: gameExited,
   onAbort: gameAborted,
 };
