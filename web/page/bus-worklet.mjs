@@ -30,8 +30,9 @@ function masterBusProcessor(name) {
       this.piece = null;
       this.position = 0;
       this.paused = false;
-      // What the page's tests read (report): frames mixed, and the loudest sample added since
-      // the last report.
+      // What the page's tests read (report): the frames that the bus has run and those of them
+      // that the music played in, and the loudest sample it added since the last report.
+      this.framesRun = 0;
       this.framesMixed = 0;
       this.peak = 0;
     }
@@ -44,7 +45,8 @@ function masterBusProcessor(name) {
           const frames = message.layers[0][0].length;
           const length = message.loop ?
             Math.max(1, Math.round(frames / this.barFrames)) * this.barFrames : frames;
-          this.pieces[message.name] = { layers: message.layers, loop: message.loop, length };
+          this.pieces[message.name] = { name: message.name, layers: message.layers,
+                                        loop: message.loop, length };
           break;
         }
         case 'play':
@@ -75,9 +77,11 @@ function masterBusProcessor(name) {
         case 'report':
           port.postMessage({
             type: 'report', id: message.id, pieces: Object.keys(this.pieces).sort(),
+            piece: this.piece && this.piece.name,
             playing: this.piece !== null && bus.musicPlaying() !== 0,
             heardLayers: bus.musicHeardLayers(), paused: this.paused, position: this.position,
-            framesMixed: this.framesMixed, peak: this.peak, barFrames: this.barFrames,
+            framesRun: this.framesRun, framesMixed: this.framesMixed, peak: this.peak,
+            rate: sampleRate, barFrames: this.barFrames,
           });
           this.peak = 0;
           break;
@@ -87,6 +91,7 @@ function masterBusProcessor(name) {
     // Adds `frames` frames of the music, where it stands, to the interleaved `block`.
     addTo(block, frames) {
       const piece = this.piece;
+      this.framesRun += frames;
       if (piece === null || this.paused || this.bus.musicPlaying() === 0) {
         return;
       }

@@ -71,6 +71,7 @@ function MusicPlayer(context) {
   });
   this.kept = new Set();
   this.wanted = null;
+  this.gamePaused = false;
   this.reports = new Map();
   this.nextReport = 0;
   const reports = this.reports;
@@ -114,6 +115,10 @@ function MusicPlayer(context) {
                  'plays without it.');
   });
 }
+// Held while the game is paused, or the page hidden.
+MusicPlayer.prototype.sendPaused = function () {
+  this.send({ type: 'paused', paused: this.gamePaused || pageHidden });
+};
 MusicPlayer.prototype.send = function (message) {
   this.port.then(function (port) {
     if (port) {
@@ -197,10 +202,33 @@ export const pageMusic = {
   setPaused: function (context, paused) {
     const to = playerOf(context);
     if (to) {
-      to.send({ type: 'paused', paused: paused !== 0 });
+      to.gamePaused = paused !== 0;
+      to.sendPaused();
     }
   },
 };
+
+// A hidden page gets no frames, so the game reads its hiding only once it is shown again, and
+// pauses then: the page holds the music meanwhile, until the game has drawn its first frame
+// after the return, by which it has paused the music itself if it pauses.
+let pageHidden = false;
+document.addEventListener('visibilitychange', function () {
+  if (document.hidden && !pageHidden) {
+    pageHidden = true;
+    if (player) {
+      player.sendPaused();
+    }
+  }
+});
+// Each frame that the game draws.
+export function musicAfterFrame() {
+  if (pageHidden && !document.hidden) {
+    pageHidden = false;
+    if (player) {
+      player.sendPaused();
+    }
+  }
+}
 
 // For the page tests: what the game's music does now, as its worklet reports it (null without
 // music or audio).

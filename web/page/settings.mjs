@@ -3,7 +3,7 @@
 import { canvas, loading } from './elements.mjs';
 import { presenter } from './frame-copy.mjs';
 import { gameAborted, gameExited, gameRunning, noteError } from './messages.mjs';
-import { fetchMusic, pageMusic } from './music.mjs';
+import { fetchMusic, musicAfterFrame, pageMusic } from './music.mjs';
 
 const statusText = document.getElementById('status');
 const progress = document.getElementById('progress');
@@ -16,6 +16,7 @@ function showGame() {
     return;
   }
   presenter.frameDrawn();
+  musicAfterFrame();
   if (!loading.hidden) {
     loading.hidden = true;
     canvas.focus({ preventScroll: true });
