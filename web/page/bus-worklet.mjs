@@ -31,9 +31,11 @@ function masterBusProcessor(name) {
       this.position = 0;
       this.paused = false;
       // What the page's tests read (report): the frames that the bus has run and those of them
-      // that the music played in, and the loudest sample it added since the last report.
+      // that the music played in, the loudest sample it added since the last report, and how
+      // many times each piece was started.
       this.framesRun = 0;
       this.framesMixed = 0;
+      this.plays = {};
       this.peak = 0;
     }
 
@@ -53,6 +55,7 @@ function masterBusProcessor(name) {
           this.piece = this.pieces[message.name] || null;
           this.position = 0;
           if (this.piece) {
+            this.plays[message.name] = (this.plays[message.name] || 0) + 1;
             bus.musicPlay(this.piece.layers.length, message.layers);
           } else {
             bus.musicStop();
@@ -77,7 +80,7 @@ function masterBusProcessor(name) {
         case 'report':
           port.postMessage({
             type: 'report', id: message.id, pieces: Object.keys(this.pieces).sort(),
-            piece: this.piece && this.piece.name,
+            piece: this.piece && this.piece.name, plays: this.plays,
             playing: this.piece !== null && bus.musicPlaying() !== 0,
             heardLayers: bus.musicHeardLayers(), paused: this.paused, position: this.position,
             framesRun: this.framesRun, framesMixed: this.framesMixed, peak: this.peak,
