@@ -107,9 +107,11 @@ test('the music follows the game: it plays, P and a hidden tab hold it, M silenc
     const page = await openGame(browser, `${base}morbleck.html`, problems);
     try {
       const first = await startGame(page);
-      assert.deepEqual(first.pieces, ['fight', 'landed', 'won']);
       // The alien starts with all its hit points: the first layer alone.
       assert.equal(first.heardLayers, 1);
+      // The cues are decoded after the fight.
+      const all = await waitForMusic(page, (r) => r.pieces.length === 3, 'the cues');
+      assert.deepEqual(all.pieces, ['fight', 'landed', 'won']);
 
       // P holds the music where it stands; P again goes on from there.
       assert.ok(await holdKeyUntil(page, 'KeyP', () => paused(page), kKeyTimeoutMs),
