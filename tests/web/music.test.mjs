@@ -1,9 +1,10 @@
 // The page's music in each engine: it plays with the first game, mixed into the master bus by the
 // bus's worklet; P and a hidden tab hold it where it stands, and it goes on from there with the
-// game; M silences it and brings it back; it plays offline from the service worker's files; and a
-// page whose music did not download plays on without it, saying so once. What the music does is
-// read from the worklet (window.musicReport): the frames the bus ran, those the music played in,
-// where the music stands, and the loudest sample it added to the bus since the last report.
+// game; M silences it and brings it back; a change of its layers comes at a bar line; it plays
+// offline from the service worker's files; and a page whose music did not download plays on
+// without it, saying so once. What the music does is read from the worklet (window.musicReport):
+// the frames the bus ran, those the music played in, where the music stands, the loudest sample
+// it added to the bus since the last report, and the blocks in which its layers changed.
 //
 // Environment (set by CTest, see WebTests.cmake): MORBLECK_WEB_PAGE_DIR as for page.test.mjs.
 import { after, before, test } from 'node:test';
@@ -100,7 +101,8 @@ async function startGame(page) {
 
 const paused = async (page) => pauseShown(await canvasPicture(page));
 
-test('the music follows the game: it plays, P and a hidden tab hold it, M silences it',
+test('the music follows the game: it plays, P and a hidden tab hold it, M silences it, layers ' +
+     'come in at a bar line',
      async () => {
   await served(pageDir, async (base) => {
     const problems = [];
@@ -155,6 +157,17 @@ test('the music follows the game: it plays, P and a hidden tab hold it, M silenc
       assert.ok(stillSilent.framesMixed > muted.framesMixed, 'silenced, the music stood still');
       assert.ok(await holdKeyUntil(page, 'KeyM', async () => (await report(page)).peak > 0,
                                    kKeyTimeoutMs), 'M again does not bring the music back');
+      // The layers come in at a bar line. The game asks for them as the alien is worn down,
+      // which takes a long game: here the page is asked as the game asks it, with the game's
+      // audio context.
+      await page.evaluate(() => window.Module.music.setLayers(window.morbleckTest.contexts[0], 3));
+      const three = await waitForMusic(page, (r) => r.heardLayers === 3, 'the third layer');
+      const change = three.layerChanges.at(-1);
+      assert.deepEqual([change.from, change.to], [1, 3]);
+      const barLine = Math.ceil(change.at / three.barFrames) * three.barFrames;
+      assert.ok(barLine < change.at + change.frames,
+                `the layers changed in the block of frames ${change.at} to ` +
+                `${change.at + change.frames}, which holds no bar line`);
       // The game played on throughout.
       const picture = await canvasPicture(page);
       assert.ok(await waitFor(async () => fieldDifference(await canvasPicture(page), picture) > 0,

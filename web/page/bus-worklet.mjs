@@ -31,11 +31,12 @@ function masterBusProcessor(name) {
       this.position = 0;
       this.paused = false;
       // What the page's tests read (report): the frames that the bus has run and those of them
-      // that the music played in, the loudest sample it added since the last report, and how
-      // many times each piece was started.
+      // that the music played in, the loudest sample it added since the last report, how many
+      // times each piece was started, and the last few blocks in which the layers heard changed.
       this.framesRun = 0;
       this.framesMixed = 0;
       this.plays = {};
+      this.layerChanges = [];
       this.peak = 0;
     }
 
@@ -84,7 +85,7 @@ function masterBusProcessor(name) {
             playing: this.piece !== null && bus.musicPlaying() !== 0,
             heardLayers: bus.musicHeardLayers(), paused: this.paused, position: this.position,
             framesRun: this.framesRun, framesMixed: this.framesMixed, peak: this.peak,
-            rate: sampleRate, barFrames: this.barFrames,
+            rate: sampleRate, barFrames: this.barFrames, layerChanges: this.layerChanges,
           });
           this.peak = 0;
           break;
@@ -111,7 +112,13 @@ function masterBusProcessor(name) {
           out[2 * i + 1] = inside ? sample16(right[at]) : 0;
         }
       }
+      const heardBefore = this.bus.musicHeardLayers();
       this.bus.musicMix(frames);
+      const heard = this.bus.musicHeardLayers();
+      if (heard !== heardBefore) {
+        this.layerChanges = this.layerChanges.slice(-3).concat(
+          [{ from: heardBefore, to: heard, at: this.position, frames }]);
+      }
       const mixed = this.mixed;
       for (let i = 0; i < 2 * frames; ++i) {
         block[i] += mixed[i] / 32768;
