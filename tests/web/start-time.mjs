@@ -74,7 +74,13 @@ async function coldStart(url, engine = 'chromium') {
     await page.goto(url, { waitUntil: 'domcontentloaded' });
     await page.waitForFunction(() => window.startedAt !== undefined,
                                { timeout: kTimeoutMs, polling: 20 });
-    return { ms: await page.evaluate(() => window.startedAt), files: [...files.keys()] };
+    // What the page fetched only once it ran (the game's music) did not hold its start.
+    const later = await page.evaluate(() => performance.getEntriesByType('resource')
+      .filter((entry) => entry.startTime > window.startedAt)
+      .map((entry) => new URL(entry.name).pathname));
+    return { ms: await page.evaluate(() => window.startedAt),
+             files: [...files.keys()].filter((file) => !later.includes(file)),
+             later: [...files.keys()].filter((file) => later.includes(file)) };
   } finally {
     await close();
   }
@@ -104,23 +110,24 @@ fs.rmSync(siteDir, { recursive: true, force: true });
 buildBare(path.join(siteDir, 'bare'));
 fs.mkdirSync(path.join(siteDir, 'game'));
 for (const name of fs.readdirSync(pageDir)) {
-  if (/^(index\.html|morbleck\.|manifest\.|service-worker\.js$|icons$)/.test(name)) {
+  if (/^(index\.html|morbleck\.|manifest\.|service-worker\.js$|icons$|music$)/.test(name)) {
     fs.cpSync(path.join(pageDir, name), path.join(siteDir, 'game', name), { recursive: true });
   }
 }
 const { child: server, base } = await serve(siteDir);
 const pages = [
-  { name: 'the game', url: `${base}game/morbleck.html`, times: [], files: [] },
-  { name: 'the bare program', url: `${base}bare/`, times: [], files: [] },
+  { name: 'the game', url: `${base}game/morbleck.html`, times: [], files: [], later: [] },
+  { name: 'the bare program', url: `${base}bare/`, times: [], files: [], later: [] },
 ];
 // The game in the other engines; Chromium's figure is the game's own above.
 const engineTimes = new Map(kEngines.filter((name) => name !== 'chromium').map((name) => [name, []]));
 try {
   for (let run = 0; run < runs; ++run) {
     for (const page of pages) {
-      const { ms, files } = await coldStart(page.url);
+      const { ms, files, later } = await coldStart(page.url);
       page.times.push(ms);
       page.files = files;
+      page.later = later;
     }
     for (const [name, times] of engineTimes) {
       times.push((await coldStart(pages[0].url, name)).ms);
@@ -137,6 +144,11 @@ for (const page of pages) {
              `(runs: ${page.times.map((ms) => ms.toFixed(0)).join(' ')}); ` +
              `${(plain / 1024).toFixed(0)} KB sent, ${(gzip / 1024).toFixed(0)} KB gzip-compressed ` +
              `(${page.files.join(' ')})`);
+  if (page.later.length > 0) {
+    const { plain: laterPlain } = bytesSent(siteDir, page.later);
+    lines.push(`    and after the start ${(laterPlain / 1024).toFixed(0)} KB more, as far as the ` +
+               `page had asked for it when the start was seen (${page.later.join(' ')})`);
+  }
 }
 lines.push(`  ratio: ${(median(pages[0].times) / median(pages[1].times)).toFixed(2)}`);
 lines.push(`the game's cold start in each engine, median of ${runs} (new browser each run):`);

@@ -9,17 +9,21 @@ const statusText = document.getElementById('status');
 const progress = document.getElementById('progress');
 
 // Each frame the game has drawn: the copy for the display where there is one; the first frame
-// takes the loading bar away, gives the game the keys, and only then fetches the music, which
-// the first game does not wait for.
+// takes the loading bar away and gives the game the keys. The second, which waits for the
+// display's frame after the first, fetches the music: only once the game is on the screen, and
+// the first game does not wait for it.
+let framesDrawn = 0;
 function showGame() {
   if (!gameRunning()) {
     return;
   }
   presenter.frameDrawn();
   musicAfterFrame();
+  framesDrawn += 1;
   if (!loading.hidden) {
     loading.hidden = true;
     canvas.focus({ preventScroll: true });
+  } else if (framesDrawn === 2) {
     fetchMusic();
   }
 }
