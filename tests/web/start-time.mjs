@@ -1,9 +1,10 @@
 // Start-time benchmark: how long the game's page takes from navigation to a running game (the
 // loading overlay gone), cold, against a bare SDL 1.2 OpenGL program built with the same
 // Emscripten and GL emulation (bench/web), each run in a new Chromium with a new profile, the two
-// taking turns. Prints the medians, their ratio, and the bytes each page downloads, plain and
-// gzip-compressed; then the game's cold start in each browser engine (engines.mjs), Chromium's
-// beside Firefox's and WebKitGTK's. Figures only: nothing here passes or fails on a time.
+// taking turns. Prints the medians, their ratio, and the bytes each page downloads for its start,
+// plain and gzip-compressed, and those that it fetches after it (the game's music); then the
+// game's cold start in each browser engine (engines.mjs), Chromium's beside Firefox's and
+// WebKitGTK's. Figures only: nothing here passes or fails on a time.
 //
 // Usage: node start-time.mjs PAGE_DIR WORK_DIR [RUNS]   (7 runs by default)
 //   PAGE_DIR  the built game page (build/web); WORK_DIR  where the bare program is built
@@ -45,6 +46,16 @@ function watchStart() {
     }
   };
   Object.defineProperty(window, 'bareRunning', { set: record, configurable: true });
+  // What the page fetches once it runs (the game's music) does not hold its start.
+  window.fetchedAfterStart = [];
+  const pageFetch = window.fetch.bind(window);
+  window.fetch = (resource, ...options) => {
+    if (window.startedAt !== undefined) {
+      const url = resource instanceof Request ? resource.url : String(resource);
+      window.fetchedAfterStart.push(new URL(url, location.href).pathname);
+    }
+    return pageFetch(resource, ...options);
+  };
   document.addEventListener('DOMContentLoaded', () => {
     const loading = document.getElementById('loading');
     if (loading) {
@@ -55,8 +66,8 @@ function watchStart() {
 }
 
 // One cold start of `url`: a new browser of the engine named (Chromium by default) and a new
-// profile. Resolves to the milliseconds from navigation to running, and the files that came over
-// the network (Puppeteer's engines only).
+// profile. Resolves to the milliseconds from navigation to running, the files that came over
+// the network for the start (Puppeteer's engines only), and those that the page asked for after it.
 async function coldStart(url, engine = 'chromium') {
   const { browser, close } = await launchBrowser({ engine });
   try {
@@ -74,13 +85,10 @@ async function coldStart(url, engine = 'chromium') {
     await page.goto(url, { waitUntil: 'domcontentloaded' });
     await page.waitForFunction(() => window.startedAt !== undefined,
                                { timeout: kTimeoutMs, polling: 20 });
-    // What the page fetched only once it ran (the game's music) did not hold its start.
-    const later = await page.evaluate(() => performance.getEntriesByType('resource')
-      .filter((entry) => entry.startTime > window.startedAt)
-      .map((entry) => new URL(entry.name).pathname));
+    const later = await page.evaluate(() => window.fetchedAfterStart);
     return { ms: await page.evaluate(() => window.startedAt),
              files: [...files.keys()].filter((file) => !later.includes(file)),
-             later: [...files.keys()].filter((file) => later.includes(file)) };
+             later: [...new Set(later)] };
   } finally {
     await close();
   }
@@ -146,8 +154,8 @@ for (const page of pages) {
              `(${page.files.join(' ')})`);
   if (page.later.length > 0) {
     const { plain: laterPlain } = bytesSent(siteDir, page.later);
-    lines.push(`    and after the start ${(laterPlain / 1024).toFixed(0)} KB more, as far as the ` +
-               `page had asked for it when the start was seen (${page.later.join(' ')})`);
+    lines.push(`    then ${(laterPlain / 1024).toFixed(0)} KB that the page asked for after its ` +
+               `start, which did not hold it (${page.later.join(' ')})`);
   }
 }
 lines.push(`  ratio: ${(median(pages[0].times) / median(pages[1].times)).toFixed(2)}`);
