@@ -188,10 +188,13 @@ cp "$work/web"/morbleck.{js,wasm,data} "$page/"
 cp "$work/web"/{manifest.webmanifest,service-worker.js} "$page/"
 mkdir -p "$page/icons"
 cp "$work/web"/icons/*.png "$page/icons/"
-chmod 644 "$page"/*.* "$page"/icons/*
-touch -d "@$SOURCE_DATE_EPOCH" "$page"/*.* "$page"/icons/*
+# The music, which the page fetches after its start.
+mkdir -p "$page/music"
+cp "$work/web"/music/*.ogg "$page/music/"
+chmod 644 "$page"/*.* "$page"/icons/* "$page"/music/*
+touch -d "@$SOURCE_DATE_EPOCH" "$page"/*.* "$page"/icons/* "$page"/music/*
 (cd "$page" && zip -q -X -D -9 "$assembled/morbleck-$version-web.zip" index.html morbleck.data \
-  morbleck.js morbleck.wasm manifest.webmanifest service-worker.js icons/*.png)
+  morbleck.js morbleck.wasm manifest.webmanifest service-worker.js icons/*.png music/*.ogg)
 
 # git archive stamps every member with the commit's time; gzip -n leaves out its own.
 git -C "$root" -c tar.umask=0022 archive --format=tar --prefix="morbleck-$version/" HEAD |

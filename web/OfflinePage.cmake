@@ -1,7 +1,7 @@
-# Makes the built page installable and playable offline: copies the manifest and the icons beside
-# it, the page as index.html, and writes service-worker.js with the page's files, their hashes,
-# and an id made from all their bytes. Runs after each link, and on a copy of a build whose
-# files were changed since (the tests).
+# Makes the built page installable and playable offline: copies the manifest, the icons and the
+# music beside it, the page as index.html, and writes service-worker.js with the page's files,
+# their hashes, and an id made from all their bytes. Runs after each link, and on a copy of a
+# build whose files were changed since (the tests).
 # Usage: cmake -DPAGE_DIR=<built page's folder> -DWEB_DIR=<web/ of the sources> -P OfflinePage.cmake
 cmake_minimum_required(VERSION 3.16)
 
@@ -49,11 +49,18 @@ list(SORT icons)
 foreach(icon IN LISTS icons)
   configure_file(${WEB_DIR}/${icon} ${PAGE_DIR}/${icon} COPYONLY)
 endforeach()
+# The music, which the page fetches after its start rather than in its data (music.mjs).
+file(GLOB music RELATIVE ${WEB_DIR}/../data ${WEB_DIR}/../data/music/*.ogg)
+list(SORT music)
+foreach(piece IN LISTS music)
+  configure_file(${WEB_DIR}/../data/${piece} ${PAGE_DIR}/${piece} COPYONLY)
+endforeach()
 
 # The worker's own source counts towards the id: a new worker starts a new cache.
 file(SHA256 ${WEB_DIR}/service-worker.js build_hashes)
 set(entries "")
-foreach(name index.html morbleck.js morbleck.wasm morbleck.data manifest.webmanifest ${icons})
+foreach(name index.html morbleck.js morbleck.wasm morbleck.data manifest.webmanifest ${icons}
+    ${music})
   file(SHA256 ${PAGE_DIR}/${name} hash)
   string(APPEND build_hashes " ${name} ${hash}")
   hex_to_base64(${hash} integrity)

@@ -27,11 +27,13 @@ target_include_directories(morbleck_core PUBLIC src)
 include(${WEB_DIR}/MasterBus.cmake)
 
 # The master bus for the page's audio worklet: the desktop's own BusCompressor, PeakLimiter and
-# MasterBus, compiled on their own into a WebAssembly module with no imports and a small memory
-# of its own (one bus to an instance; the stack is a few frames deep). Beside the page's build,
-# not in it: the page carries its bytes (below).
-add_executable(master_bus_worklet ${WEB_DIR}/MasterBusWorklet.cpp src/audio/MasterBus.cpp
-  src/audio/BusCompressor.cpp src/audio/PeakLimiter.cpp)
+# MasterBus, and the MusicMix that mixes the music into the bus, compiled on their own into a
+# WebAssembly module with no imports and a small memory of its own (one bus and one mix to an
+# instance; the stack is a few frames deep). Beside the page's build, not in it: the page
+# carries its bytes (below).
+add_executable(master_bus_worklet ${WEB_DIR}/MasterBusWorklet.cpp ${WEB_DIR}/MusicWorklet.cpp
+  src/audio/MasterBus.cpp src/audio/BusCompressor.cpp src/audio/PeakLimiter.cpp
+  src/audio/MusicMix.cpp)
 target_include_directories(master_bus_worklet PRIVATE src)
 set_target_properties(master_bus_worklet PROPERTIES SUFFIX ".wasm"
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/page)
@@ -96,11 +98,13 @@ target_link_options(morbleck PRIVATE
 # Relink when the page or the data change; the compiler does not track them.
 set_property(TARGET morbleck APPEND PROPERTY LINK_DEPENDS ${WEB_SHELL} ${WEB_DATA_FILES}
   ${MASTER_BUS_SCRIPT})
-# The files for installing and offline play are written after the link (OfflinePage.cmake).
+# The files for installing and offline play, and the music, which the page fetches after its
+# start, are written after the link (OfflinePage.cmake).
 file(GLOB WEB_ICON_FILES CONFIGURE_DEPENDS ${WEB_DIR}/icons/*.png)
+file(GLOB WEB_MUSIC_FILES CONFIGURE_DEPENDS ${WEB_DATA_DIR}/music/*.ogg)
 set_property(TARGET morbleck APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/manifest.webmanifest
   ${WEB_DIR}/service-worker.js ${WEB_DIR}/OfflinePage.cmake ${WEB_DIR}/Minify.cmake
-  ${WEB_ICON_FILES})
+  ${WEB_ICON_FILES} ${WEB_MUSIC_FILES})
 
 # The data's loader carries a random package id (for a cache the page does not use); an id made
 # from the data instead keeps two builds of one commit alike.

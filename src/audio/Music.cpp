@@ -2,6 +2,12 @@
 // thread and MusicMix sums their layers; the game's thread only opens files and sets the mix.
 #include "audio/Music.h"
 
+#ifdef __EMSCRIPTEN__
+#include "audio/Sound.h"
+
+#include <emscripten/emscripten.h>
+#endif
+
 #ifndef __EMSCRIPTEN__
 #include "audio/MusicMix.h"
 #include "audio/Sound.h"
@@ -30,20 +36,74 @@ bool musicMuted()
 
 #ifdef __EMSCRIPTEN__
 
-// The browser build has no music yet: the page is to fetch it after its first frame and play it
-// through its own Web Audio graph, so that it never holds the start. Until then these keep only
-// the M key's state.
-void startFightMusic(int) {}
-void setFightLayers(int) {}
-void fadeOutMusic() {}
-void playMusicCue(MusicCue) {}
-void stopMusic() {}
-void pauseMusic() {}
-void resumeMusic() {}
+// The page plays the music (web/page/music.mjs): it fetches the files after the game's first
+// frame, decodes them with Web Audio and mixes them with the desktop's MusicMix, compiled into
+// its master bus's audio worklet. Each call hands the page the audio context of Emscripten's
+// mixer, which exists once the audio device is open; without it the page does nothing.
+
+// clang-format off
+EM_JS(void, pageMusic, (int call, int value), {
+    const calls = ["startFight", "setLayers", "fadeOut", "playCue", "stop", "setMuted",
+                   "setPaused"];
+    if (Module.music) {
+        Module.music[calls[call]](SDL.audioContext, value);
+    }
+});
+// clang-format on
+
+namespace {
+
+// The order of the names in pageMusic.
+enum PageMusicCall { kStartFight, kSetLayers, kFadeOut, kPlayCue, kStop, kSetMuted, kSetPaused };
+
+} // namespace
+
+void startFightMusic(int layers)
+{
+    if (!openAudio()) {
+        return;
+    }
+    pageMusic(kSetMuted, mutedForRun ? 1 : 0);
+    pageMusic(kStartFight, layers);
+}
+
+void setFightLayers(int layers)
+{
+    pageMusic(kSetLayers, layers);
+}
+
+void fadeOutMusic()
+{
+    pageMusic(kFadeOut, 0);
+}
+
+void playMusicCue(MusicCue cue)
+{
+    if (!openAudio()) {
+        return;
+    }
+    pageMusic(kPlayCue, cue == MusicCue::Won ? 0 : 1);
+}
+
+void stopMusic()
+{
+    pageMusic(kStop, 0);
+}
+
+void pauseMusic()
+{
+    pageMusic(kSetPaused, 1);
+}
+
+void resumeMusic()
+{
+    pageMusic(kSetPaused, 0);
+}
 
 void toggleMusicMuted()
 {
     mutedForRun = !mutedForRun;
+    pageMusic(kSetMuted, mutedForRun ? 1 : 0);
 }
 
 #else

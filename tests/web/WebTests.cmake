@@ -34,13 +34,17 @@
 #   web_master_bus_settings  the desktop's bus settings read for the page: every form of a number
 #                      we would write, and a configure that stops at a setting it cannot read
 #                      (master-bus/check.cmake on the headers beside it)
+#   web_music_chromium the page's music: it plays with a game through the bus's worklet, P and a
+#                      hidden tab hold it and it goes on from there, M silences it, it plays
+#                      offline, and a file that did not download leaves the game playing
+#                      (music.test.mjs)
 #   web_no_webgl_chromium  a browser without WebGL: the page says so and what to try
 #                      (no-webgl.test.mjs)
 #   web_page_modules   the page's parts that need no browser, in Node: the canvas's scale, the
 #                      touches that hold a key, the bundler of its modules (page-modules.test.mjs)
 #
 # Firefox and WebKitGTK (engines.mjs) run the same files: web_page_firefox, web_pause_webkit,
-# web_rates_firefox, web_tap_webkit and so on, and web_master_bus_firefox, web_master_bus_webkit.
+# web_rates_firefox, web_tap_webkit, web_music_firefox and so on, and web_master_bus_firefox, web_master_bus_webkit.
 # Each starts its own Xvfb, and Firefox its own PulseAudio.
 #
 # Puppeteer comes from npm: ./test.sh runs `npm ci` in tests/web.
@@ -104,6 +108,7 @@ add_web_page_test(web_tap_chromium tap.test.mjs)
 add_web_page_test(web_page_loading loading.test.mjs)
 add_web_page_test(web_offline_chromium offline.test.mjs)
 add_web_page_test(web_no_webgl_chromium no-webgl.test.mjs)
+add_web_page_test(web_music_chromium music.test.mjs)
 
 add_web_engine_tests(web_page page.test.mjs)
 add_web_engine_tests(web_pause pause.test.mjs)
@@ -113,6 +118,7 @@ add_web_engine_tests(web_offline offline.test.mjs)
 add_web_engine_tests(web_no_webgl no-webgl.test.mjs)
 add_web_engine_tests(web_rates rates.test.mjs)
 add_web_engine_tests(web_tap tap.test.mjs)
+add_web_engine_tests(web_music music.test.mjs)
 
 # One cold start of each page, to show that the benchmark still runs; its timings decide nothing.
 add_test(NAME web_start_time

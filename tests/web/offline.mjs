@@ -97,11 +97,12 @@ export async function checkPlays(page) {
 }
 
 // With the network cut, a reload of `page` (already controlled by the worker) starts the game
-// from the worker's files alone, and it plays. The network is back afterwards.
+// from the worker's files alone, and it plays; then `alsoCheck(page)`, if given, still offline.
+// The network is back afterwards.
 // Firefox's responses through WebDriver BiDi do not say whether the worker answered them; there
 // the cut network alone shows it. WebKit's network is the test's proxy (engines.mjs), which
 // names what reached it.
-export async function checkPlaysOffline(page, problems) {
+export async function checkPlaysOffline(page, problems, alsoCheck = async () => {}) {
   const fromNetwork = [];
   const onResponse = (response) => {
     if (!response.fromServiceWorker() && !/^(data|blob):/.test(response.url())) {
@@ -119,6 +120,7 @@ export async function checkPlaysOffline(page, problems) {
     await page.reload();
     await waitForGame(page, problems);
     await checkPlays(page);
+    await alsoCheck(page);
   } finally {
     // The browser's own look for a newer worker goes to the network, not the page's.
     if (engine === 'webkit') {

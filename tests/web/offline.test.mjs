@@ -36,7 +36,8 @@ const pageDir = requiredDirectory('MORBLECK_WEB_PAGE_DIR');
 const webSourceDir = fileURLToPath(new URL('../../web', import.meta.url));
 // What a static host is given of a build.
 const kShippedFiles = ['morbleck.html', 'index.html', 'morbleck.js', 'morbleck.wasm',
-                       'morbleck.data', 'manifest.webmanifest', 'service-worker.js', 'icons'];
+                       'morbleck.data', 'manifest.webmanifest', 'service-worker.js', 'icons',
+                       'music'];
 
 let workDir;
 let siteDir;

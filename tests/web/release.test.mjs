@@ -1,6 +1,6 @@
 // The release's web zip as a static host serves it: unpacked into a sub-folder, with index.html,
-// the script, the WebAssembly, the data, the manifest, the icons and the service worker at its
-// root, served on 127.0.0.1 and opened at the folder's own address in Debian's headless
+// the script, the WebAssembly, the data, the manifest, the icons, the music and the service worker
+// at its root, served on 127.0.0.1 and opened at the folder's own address in Debian's headless
 // Chromium, it shows the game's title, can be installed, and plays offline.
 //
 // Environment (set by CTest, see tests/release/ReleaseTests.cmake):
@@ -67,7 +67,9 @@ test('the zip holds the page, its files, and nothing else', () => {
   assert.deepEqual(members.sort(), [
     'icons/morbleck-192.png', 'icons/morbleck-32.png', 'icons/morbleck-512.png',
     'icons/morbleck-maskable-192.png', 'icons/morbleck-maskable-512.png', 'index.html',
-    'manifest.webmanifest', 'morbleck.data', 'morbleck.js', 'morbleck.wasm', 'service-worker.js',
+    'manifest.webmanifest', 'morbleck.data', 'morbleck.js', 'morbleck.wasm', 'music/fight1.ogg',
+    'music/fight2.ogg', 'music/fight3.ogg', 'music/landed.ogg', 'music/won.ogg',
+    'service-worker.js',
   ]);
 });
 

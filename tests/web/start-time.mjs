@@ -1,9 +1,10 @@
 // Start-time benchmark: how long the game's page takes from navigation to a running game (the
 // loading overlay gone), cold, against a bare SDL 1.2 OpenGL program built with the same
 // Emscripten and GL emulation (bench/web), each run in a new Chromium with a new profile, the two
-// taking turns. Prints the medians, their ratio, and the bytes each page downloads, plain and
-// gzip-compressed; then the game's cold start in each browser engine (engines.mjs), Chromium's
-// beside Firefox's and WebKitGTK's. Figures only: nothing here passes or fails on a time.
+// taking turns. Prints the medians, their ratio, and the bytes each page downloads for its start,
+// plain and gzip-compressed, and those that it fetches after it (the game's music); then the
+// game's cold start in each browser engine (engines.mjs), Chromium's beside Firefox's and
+// WebKitGTK's. Figures only: nothing here passes or fails on a time.
 //
 // Usage: node start-time.mjs PAGE_DIR WORK_DIR [RUNS]   (7 runs by default)
 //   PAGE_DIR  the built game page (build/web); WORK_DIR  where the bare program is built
@@ -45,6 +46,16 @@ function watchStart() {
     }
   };
   Object.defineProperty(window, 'bareRunning', { set: record, configurable: true });
+  // What the page fetches once it runs (the game's music) does not hold its start.
+  window.fetchedAfterStart = [];
+  const pageFetch = window.fetch.bind(window);
+  window.fetch = (resource, ...options) => {
+    if (window.startedAt !== undefined) {
+      const url = resource instanceof Request ? resource.url : String(resource);
+      window.fetchedAfterStart.push(new URL(url, location.href).pathname);
+    }
+    return pageFetch(resource, ...options);
+  };
   document.addEventListener('DOMContentLoaded', () => {
     const loading = document.getElementById('loading');
     if (loading) {
@@ -55,8 +66,8 @@ function watchStart() {
 }
 
 // One cold start of `url`: a new browser of the engine named (Chromium by default) and a new
-// profile. Resolves to the milliseconds from navigation to running, and the files that came over
-// the network (Puppeteer's engines only).
+// profile. Resolves to the milliseconds from navigation to running, the files that came over
+// the network for the start (Puppeteer's engines only), and those that the page asked for after it.
 async function coldStart(url, engine = 'chromium') {
   const { browser, close } = await launchBrowser({ engine });
   try {
@@ -74,7 +85,10 @@ async function coldStart(url, engine = 'chromium') {
     await page.goto(url, { waitUntil: 'domcontentloaded' });
     await page.waitForFunction(() => window.startedAt !== undefined,
                                { timeout: kTimeoutMs, polling: 20 });
-    return { ms: await page.evaluate(() => window.startedAt), files: [...files.keys()] };
+    const later = await page.evaluate(() => window.fetchedAfterStart);
+    return { ms: await page.evaluate(() => window.startedAt),
+             files: [...files.keys()].filter((file) => !later.includes(file)),
+             later: [...new Set(later)] };
   } finally {
     await close();
   }
@@ -104,23 +118,24 @@ fs.rmSync(siteDir, { recursive: true, force: true });
 buildBare(path.join(siteDir, 'bare'));
 fs.mkdirSync(path.join(siteDir, 'game'));
 for (const name of fs.readdirSync(pageDir)) {
-  if (/^(index\.html|morbleck\.|manifest\.|service-worker\.js$|icons$)/.test(name)) {
+  if (/^(index\.html|morbleck\.|manifest\.|service-worker\.js$|icons$|music$)/.test(name)) {
     fs.cpSync(path.join(pageDir, name), path.join(siteDir, 'game', name), { recursive: true });
   }
 }
 const { child: server, base } = await serve(siteDir);
 const pages = [
-  { name: 'the game', url: `${base}game/morbleck.html`, times: [], files: [] },
-  { name: 'the bare program', url: `${base}bare/`, times: [], files: [] },
+  { name: 'the game', url: `${base}game/morbleck.html`, times: [], files: [], later: [] },
+  { name: 'the bare program', url: `${base}bare/`, times: [], files: [], later: [] },
 ];
 // The game in the other engines; Chromium's figure is the game's own above.
 const engineTimes = new Map(kEngines.filter((name) => name !== 'chromium').map((name) => [name, []]));
 try {
   for (let run = 0; run < runs; ++run) {
     for (const page of pages) {
-      const { ms, files } = await coldStart(page.url);
+      const { ms, files, later } = await coldStart(page.url);
       page.times.push(ms);
       page.files = files;
+      page.later = later;
     }
     for (const [name, times] of engineTimes) {
       times.push((await coldStart(pages[0].url, name)).ms);
@@ -137,6 +152,11 @@ for (const page of pages) {
              `(runs: ${page.times.map((ms) => ms.toFixed(0)).join(' ')}); ` +
              `${(plain / 1024).toFixed(0)} KB sent, ${(gzip / 1024).toFixed(0)} KB gzip-compressed ` +
              `(${page.files.join(' ')})`);
+  if (page.later.length > 0) {
+    const { plain: laterPlain } = bytesSent(siteDir, page.later);
+    lines.push(`    then ${(laterPlain / 1024).toFixed(0)} KB that the page asked for after its ` +
+               `start, which did not hold it (${page.later.join(' ')})`);
+  }
 }
 lines.push(`  ratio: ${(median(pages[0].times) / median(pages[1].times)).toFixed(2)}`);
 lines.push(`the game's cold start in each engine, median of ${runs} (new browser each run):`);

@@ -92,7 +92,7 @@ for (const phone of kPhones) {
 async function checkLayout(page, phone) {
   const seen = await page.evaluate(layout);
   const { canvas, screen, controls, viewport } = seen;
-  assert.equal(controls.length, 5, 'left, right, slow, fire and pause');
+  assert.equal(controls.length, 6, 'left, right, slow, fire, pause and music');
   assert.equal(seen.rendering, 'pixelated');
   // Inside the screen: at a whole number of device pixels a unit, and the largest that fits.
   const pixelsPerUnit = (canvas.width * kDevicePixelRatio) / kUnits.width;
@@ -258,6 +258,7 @@ test('a phone: a tap on the game stands for Return, fire holds Space alone, the 
     assert.ok(help.shown, 'the touch player\'s help is not shown');
     assert.match(help.text, /[Tt]ap the game to start/);
     assert.match(help.text, /goes on/);
+    assert.match(help.text, /music off and on/);
 
     await sent();
     const centre = await page.evaluate(() => {
@@ -274,6 +275,24 @@ test('a phone: a tap on the game stands for Return, fire holds Space alone, the 
     await new Promise((resolve) => setTimeout(resolve, 500));
     await finger.end();
     assert.deepEqual(await sent(), ['Space'], 'what fire held sent');
+
+    // The music control is M: the music goes silent, and comes back.
+    const musicPeak = async () => (await page.evaluate(() => window.musicReport()))?.peak;
+    assert.ok(await waitFor(async () => await musicPeak() > 0, kShownTimeoutMs),
+              'no music in the game');
+    for (const [what, heard] of [['silence', false], ['bring back', true]]) {
+      finger = await touch(page, 'Music');
+      await finger.end();
+      assert.deepEqual(await sent(), ['KeyM'], 'what the music control sent');
+      // A report's peak covers the time since the one before: the second silent one is silence.
+      let silentReports = 0;
+      const done = await waitFor(async () => {
+        const peak = await musicPeak();
+        silentReports = peak === 0 ? silentReports + 1 : 0;
+        return heard ? peak > 0 : silentReports >= 2;
+      }, kShownTimeoutMs);
+      assert.ok(done, `the music control did not ${what} the music`);
+    }
   } finally {
     await page.close();
   }
@@ -452,6 +471,13 @@ test('a phone: fire held through the end of a game leaves the score up; a tap on
               `the game did not end within ${kGameEndsWithinFrames} frames (${frames})`);
     const shown = await canvasShows(page, gameOverShown);
     assert.ok(shown.met, 'no game-over screen');
+    // The fight's music gave way to the landing's cue.
+    let plays = null;
+    await waitFor(async () => {
+      plays = await page.evaluate(async () => (await window.musicReport())?.plays);
+      return plays && plays.landed;
+    }, kShownTimeoutMs);
+    assert.deepEqual(plays, { fight: 1, landed: 1 }, 'the music\'s pieces started in the game');
     // Fire still held: the score stays up, and a new tap on fire does not leave it either.
     await sleep(2500);
     assert.ok(gameOverShown(await canvasPicture(page)), 'fire held left the game-over screen');

@@ -82,7 +82,8 @@ function connectMasterBus(context, bus, kind) {
   const input = gainNode(context, 20 * Math.log10(Math.SQRT2));
   const wireNodes = function (why) {
     console.warn('Morbleck: ' + why + ', so the master bus is made of Web Audio\'s own nodes, ' +
-                 'which sound a little different from the desktop game\'s bus.');
+                 'which sound a little different from the desktop game\'s bus, and the game ' +
+                 'plays without music.');
     connectNodeBus(context, bus, input, speakers);
     input.busKind = 'nodes';
     return input.busKind;
@@ -104,9 +105,12 @@ function connectMasterBus(context, bus, kind) {
     });
     input.connect(worklet);
     worklet.connect(speakers);
+    // The music goes into the bus by the worklet's port (music.mjs).
+    input.busWorklet = worklet;
     // A processor that fails as it starts (its WebAssembly refused, say) plays nothing.
     worklet.addEventListener('processorerror', function () {
       input.disconnect(worklet);
+      input.busWorklet = null;
       wireNodes('the master bus\'s audio worklet stopped');
     });
     input.busKind = 'worklet';

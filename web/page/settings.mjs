@@ -3,20 +3,28 @@
 import { canvas, loading } from './elements.mjs';
 import { presenter } from './frame-copy.mjs';
 import { gameAborted, gameExited, gameRunning, noteError } from './messages.mjs';
+import { fetchMusic, musicAfterFrame, pageMusic } from './music.mjs';
 
 const statusText = document.getElementById('status');
 const progress = document.getElementById('progress');
 
 // Each frame the game has drawn: the copy for the display where there is one; the first frame
-// takes the loading bar away, and gives the game the keys.
+// takes the loading bar away and gives the game the keys. The second, which waits for the
+// display's frame after the first, fetches the music: only once the game is on the screen, and
+// the first game does not wait for it.
+let framesDrawn = 0;
 function showGame() {
   if (!gameRunning()) {
     return;
   }
   presenter.frameDrawn();
+  musicAfterFrame();
+  framesDrawn += 1;
   if (!loading.hidden) {
     loading.hidden = true;
     canvas.focus({ preventScroll: true });
+  } else if (framesDrawn === 2) {
+    fetchMusic();
   }
 }
 
@@ -48,6 +56,8 @@ window.Module = {
   },
   // Each frame the game has drawn; the first takes the loading screen away.
   onFrameDrawn: showGame,
+  // The game's music (Music.cpp) plays through the page.
+  music: pageMusic,
   onExit: gameExited,
   onAbort: gameAborted,
 };

@@ -25,9 +25,9 @@ setUpTouchLayout();
 
 // The keys the controls send: the codes the game's SDL reads them by.
 const keyCodes = { ArrowLeft: 37, ArrowRight: 39, ShiftLeft: 16, Space: 32, Enter: 13,
-                   Pause: 19 };
+                   Pause: 19, KeyM: 77 };
 const keyNames = { ArrowLeft: 'ArrowLeft', ArrowRight: 'ArrowRight', ShiftLeft: 'Shift',
-                   Space: ' ', Enter: 'Enter', Pause: 'Pause' };
+                   Space: ' ', Enter: 'Enter', Pause: 'Pause', KeyM: 'm' };
 const keyHolds = new KeyHolds();
 function sendKey(code, down) {
   const event = new KeyboardEvent(down ? 'keydown' : 'keyup', {
