@@ -1,16 +1,14 @@
 // The music player: SDL_mixer's music hook decodes the Ogg files with libvorbisfile on the audio
-// thread and MusicMix sums their layers; the game's thread only opens files and sets the mix.
+// thread and MusicMix sums their layers; the game's thread only opens files and sets the mix. In
+// the browser the page plays it.
 #include "audio/Music.h"
 
+#include "audio/Sound.h"
+
 #ifdef __EMSCRIPTEN__
-#include "audio/Sound.h"
-
 #include <emscripten/emscripten.h>
-#endif
-
-#ifndef __EMSCRIPTEN__
+#else
 #include "audio/MusicMix.h"
-#include "audio/Sound.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
