@@ -29,20 +29,25 @@ function(add_sanitized_game_tests BUILD_DIR FIXTURES)
     ENVIRONMENT "${SANITIZED_GAME_ENVIRONMENT};${SDL12_COMPAT_ENVIRONMENT}"
     FIXTURES_REQUIRED "${compat_fixtures}")
   # The App's tests, with the whole games that reach the game-over screens random keys do not.
-  # The sound device opens once a process, with its first game, so the recorded whole games
-  # get a process of their own: earlier tests' games would have opened it on /dev/null. The
-  # recorded game at a human rate, which would need a third, runs no code that they do not.
+  # The sound device opens once a process, with its first game, so the tests that record what
+  # it plays get a process of their own: earlier tests' games would have opened it on /dev/null.
+  # The recorded whole games are one; the music's layers on their bar lines, which decode the
+  # music on the audio thread, another. The other recorded tests run no code that those do not.
   add_test(NAME sanitized_app
-    COMMAND ${BUILD_DIR}/app_tests --gtest_filter=-RealWindowGameTest.*
+    COMMAND ${BUILD_DIR}/app_tests
+      --gtest_filter=-RealWindowGameTest.*:MusicAppTest.*:Endings/MusicEndingTest.*
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   add_test(NAME sanitized_app_games
     COMMAND ${BUILD_DIR}/app_tests --gtest_filter=RealWindowGameTest.ALandedGameThenAWonGame*
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-  set_tests_properties(sanitized_app sanitized_app_games PROPERTIES
+  add_test(NAME sanitized_app_music
+    COMMAND ${BUILD_DIR}/app_tests --gtest_filter=MusicAppTest.TheMusicStartsWithAGame*
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(sanitized_app sanitized_app_games sanitized_app_music PROPERTIES
     LABELS sanitize TIMEOUT 600 COST 1000 ENVIRONMENT "${SANITIZED_GAME_ENVIRONMENT}")
   if(FIXTURES)
-    set_tests_properties(sanitized_game sanitized_app sanitized_app_games PROPERTIES
-      FIXTURES_REQUIRED "${FIXTURES}")
+    set_tests_properties(sanitized_game sanitized_app sanitized_app_games sanitized_app_music
+      PROPERTIES FIXTURES_REQUIRED "${FIXTURES}")
   endif()
 endfunction()
 

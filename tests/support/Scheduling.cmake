@@ -11,7 +11,7 @@ set(one_core_tests
   arm64_unit_tests arm64_game_tests
   artgen_reproducible artgen_data_check
   morbleck_bench_smoke
-  sanitized_game compat.sanitized_game sanitized_app sanitized_app_games)
+  sanitized_game compat.sanitized_game sanitized_app sanitized_app_games sanitized_app_music)
 foreach(part RANGE 8)
   list(APPEND one_core_tests sanitized_game_tests_${part})
 endforeach()
