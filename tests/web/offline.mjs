@@ -115,6 +115,12 @@ export async function checkPlaysOffline(page, problems, alsoCheck = async () => 
   if (engine === 'webkit') {
     page.takeNetworkRequests();
   }
+  // The page fetches its music after its start: the reload would cut those downloads off, and
+  // Puppeteer reports a download cut off as a failed request (WebKit's page, driven over
+  // WebDriver, reports none).
+  if (engine !== 'webkit') {
+    await page.waitForNetworkIdle({ idleTime: 500, timeout: kStartTimeoutMs });
+  }
   await page.setOfflineMode(true);
   try {
     await page.reload();
