@@ -343,6 +343,26 @@ protected:
 
     // The recording once the App has closed the device, and where the music's first frame is
     // in it.
+    // A game's first second of music, `key` held until `silenced` holds, a second more, `key`
+    // again until `back` holds, and two bars: the recording, where the music starts in it, and
+    // the silent stretch of at least half a second that the presses made.
+    void recordAroundTwoPresses(const std::string& key, const std::function<bool()>& silenced,
+                                const std::function<bool()>& back, const Samples& firstMusic,
+                                Samples& rec, long& musicStart, long& silentFrom, long& silentTo)
+    {
+        ASSERT_TRUE(startGame());
+        ASSERT_TRUE(stepFor(kRate));
+        ASSERT_TRUE(press(key, silenced));
+        ASSERT_TRUE(stepFor(kRate));
+        ASSERT_TRUE(press(key, back));
+        ASSERT_TRUE(stepFor(2 * kBar));
+        rec = finish(firstMusic, musicStart);
+        ASSERT_GE(musicStart, 0) << "no music was heard";
+        ASSERT_TRUE(silentStretch(rec, musicStart, silentFrom, silentTo))
+            << key << " did not silence the music";
+        EXPECT_GE(silentTo - silentFrom, kRate / 2);
+    }
+
     Samples finish(const Samples& firstMusic, long& musicStart, bool loops = true)
     {
         app.reset();
@@ -426,19 +446,11 @@ TEST_F(MusicAppTest, TheMusicStartsWithAGameAndEachLayerComesInOnABarLine)
 TEST_F(MusicAppTest, PauseHoldsTheMusicAndItGoesOnFromWhereItStood)
 {
     const Samples base = decodeMusic("fight1.ogg");
-    ASSERT_TRUE(startGame());
-    ASSERT_TRUE(stepFor(kRate));
-    ASSERT_TRUE(press("p", [this] { return topAs<PauseScene>() != nullptr; }));
-    ASSERT_TRUE(stepFor(kRate));
-    ASSERT_TRUE(press("p", [this] { return topAs<PlayScene>() != nullptr; }));
-    ASSERT_TRUE(stepFor(2 * kBar));
-
-    long start = 0;
-    const Samples rec = finish(base, start);
-    ASSERT_GE(start, 0) << "no music was heard";
-    long pausedAt = 0, wentOnAt = 0;
-    ASSERT_TRUE(silentStretch(rec, start, pausedAt, wentOnAt)) << "the music did not pause";
-    EXPECT_GE(wentOnAt - pausedAt, kRate / 2);
+    long start = 0, pausedAt = 0, wentOnAt = 0;
+    Samples rec;
+    ASSERT_NO_FATAL_FAILURE(recordAroundTwoPresses(
+        "p", [this] { return topAs<PauseScene>() != nullptr; },
+        [this] { return topAs<PlayScene>() != nullptr; }, base, rec, start, pausedAt, wentOnAt));
     // Where the music stood when it paused: the recording after the pause is the music from
     // there, not from where it would be had it run on.
     const long stood = pausedAt - start;
@@ -454,20 +466,12 @@ TEST_F(MusicAppTest, PauseHoldsTheMusicAndItGoesOnFromWhereItStood)
 TEST_F(MusicAppTest, MSilencesTheMusicAndBringsItBack)
 {
     const Samples base = decodeMusic("fight1.ogg");
-    ASSERT_TRUE(startGame());
-    ASSERT_TRUE(stepFor(kRate));
     ASSERT_FALSE(musicMuted());
-    ASSERT_TRUE(press("m", [] { return musicMuted(); }));
-    ASSERT_TRUE(stepFor(kRate));
-    ASSERT_TRUE(press("m", [] { return !musicMuted(); }));
-    ASSERT_TRUE(stepFor(2 * kBar));
-
-    long start = 0;
-    const Samples rec = finish(base, start);
-    ASSERT_GE(start, 0) << "no music was heard";
-    long mutedAt = 0, backAt = 0;
-    ASSERT_TRUE(silentStretch(rec, start, mutedAt, backAt)) << "M did not silence the music";
-    EXPECT_GE(backAt - mutedAt, kRate / 2);
+    long start = 0, mutedAt = 0, backAt = 0;
+    Samples rec;
+    ASSERT_NO_FATAL_FAILURE(recordAroundTwoPresses(
+        "m", [] { return musicMuted(); }, [] { return !musicMuted(); }, base, rec, start, mutedAt,
+        backAt));
     // Back in full within the short ramp, and at the place the music had run on to.
     const long ramp = 2 * kRate / 100;
     const double ranOn = similarity(rec, backAt + ramp, base, backAt + ramp - start, kBar, true);
