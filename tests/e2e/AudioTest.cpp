@@ -61,6 +61,15 @@ protected:
         return waitUntil([&] { return !inFlight(); }, kSeenMs) &&
                holdKeyUntil("space", inFlight, kSeenMs);
     }
+
+    // Escape still ends the game, with status 0.
+    void expectQuitOnEscape()
+    {
+        tapKey("Escape");
+        auto result = waitExit(5000);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_TRUE(result->exited && result->status == 0) << result->describe();
+    }
 };
 
 TEST_F(AudioTest, DeviceFailureIsReportedOnceWhenTheFirstGameStarts)
@@ -84,10 +93,7 @@ TEST_F(AudioTest, DeviceFailureIsReportedOnceWhenTheFirstGameStarts)
     EXPECT_EQ(lines[0].back(), '.');
     EXPECT_GT(lines[0].size(), std::string(kAudioFailurePrefix).size() + 1) << "no reason given";
 
-    tapKey("Escape");
-    auto result = waitExit(5000);
-    ASSERT_TRUE(result.has_value());
-    EXPECT_TRUE(result->exited && result->status == 0) << result->describe();
+    expectQuitOnEscape();
 }
 
 // SDL's disk driver writes what the mixer plays into a file: the file appears when the device
@@ -131,10 +137,7 @@ TEST_F(AudioTest, DeviceOpensWithTheFirstGameAndTheShotIsHeard)
         3000);
     EXPECT_GT(peak, kSoundThreshold) << "the shot's sound did not reach the audio device";
 
-    tapKey("Escape");
-    auto result = waitExit(5000);
-    ASSERT_TRUE(result.has_value());
-    EXPECT_TRUE(result->exited && result->status == 0) << result->describe();
+    expectQuitOnEscape();
 }
 
 enum class SoundDamage { Missing, Truncated, NotASound };
@@ -192,10 +195,7 @@ TEST_P(BrokenShotSoundTest, IsReportedOnceAndTheGamePlaysOn)
     EXPECT_EQ(countOf(gameStderr(), kShootMessage), 1u) << describeGame();
     EXPECT_EQ(gameStderr(), kShootMessage);
 
-    tapKey("Escape");
-    auto result = waitExit(5000);
-    ASSERT_TRUE(result.has_value());
-    EXPECT_TRUE(result->exited && result->status == 0) << result->describe();
+    expectQuitOnEscape();
 }
 
 INSTANTIATE_TEST_SUITE_P(ShootWav, BrokenShotSoundTest, ::testing::ValuesIn(kSoundDamageCases),
@@ -239,10 +239,7 @@ TEST_P(BrokenMusicTest, IsReportedOnceAndTheGamePlaysOnWithoutMusic)
     EXPECT_EQ(countOf(gameStderr(), kMusicMessage), 1u) << describeGame();
     EXPECT_EQ(countOf(gameStderr(), "./data/music/"), 1u) << describeGame();
 
-    tapKey("Escape");
-    auto result = waitExit(5000);
-    ASSERT_TRUE(result.has_value());
-    EXPECT_TRUE(result->exited && result->status == 0) << result->describe();
+    expectQuitOnEscape();
 }
 
 INSTANTIATE_TEST_SUITE_P(Fight2Ogg, BrokenMusicTest, ::testing::ValuesIn(kSoundDamageCases),
