@@ -62,6 +62,22 @@ protected:
                holdKeyUntil("space", inFlight, kSeenMs);
     }
 
+    // The game on the copy of its data in `dir`, with every sound but the shot's taken out,
+    // recorded by the disk driver into `audioFile`: the recording holds the shot and whatever
+    // music the test has left in the data.
+    void launchWithTheShotAloneRecorded(const std::string& dir, const std::string& audioFile)
+    {
+        for (const auto& entry : fs::directory_iterator(dir + "/data/snd"))
+            if (entry.path().filename() != "shoot.wav")
+                fs::remove(entry.path());
+        ASSERT_TRUE(fs::exists(dir + "/data/snd/shoot.wav"));
+        LaunchOptions options;
+        options.workingDirectory = dir;
+        options.audioDriver = "disk";
+        options.extraEnvironment = {{"SDL_DISKAUDIOFILE", audioFile}, {"SDL_DISKAUDIODELAY", "10"}};
+        ASSERT_TRUE(launchToTitle(options));
+    }
+
     // Escape still ends the game, with status 0.
     void expectQuitOnEscape()
     {
@@ -102,18 +118,9 @@ TEST_F(AudioTest, DeviceFailureIsReportedOnceWhenTheFirstGameStarts)
 TEST_F(AudioTest, DeviceOpensWithTheFirstGameAndTheShotIsHeard)
 {
     std::string dir = copyData();
-    for (const auto& entry : fs::directory_iterator(dir + "/data/snd"))
-        if (entry.path().filename() != "shoot.wav")
-            fs::remove(entry.path());
     fs::remove_all(dir + "/data/music");
-    ASSERT_TRUE(fs::exists(dir + "/data/snd/shoot.wav"));
-    std::string audioFile = scratch() + "/audio.raw";
-
-    LaunchOptions options;
-    options.workingDirectory = dir;
-    options.audioDriver = "disk";
-    options.extraEnvironment = {{"SDL_DISKAUDIOFILE", audioFile}, {"SDL_DISKAUDIODELAY", "10"}};
-    ASSERT_TRUE(launchToTitle(options));
+    const std::string audioFile = scratch() + "/audio.raw";
+    ASSERT_NO_FATAL_FAILURE(launchWithTheShotAloneRecorded(dir, audioFile));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(fs::exists(audioFile)) << "the audio device was opened on the title screen";
 
@@ -210,15 +217,8 @@ TEST_P(BrokenMusicTest, IsReportedOnceAndTheGamePlaysOnWithoutMusic)
 {
     std::string dir = copyData();
     damage(dir + "/data/music/fight2.ogg", GetParam().damage);
-    for (const auto& entry : fs::directory_iterator(dir + "/data/snd"))
-        if (entry.path().filename() != "shoot.wav")
-            fs::remove(entry.path());
-    std::string audioFile = scratch() + "/audio.raw";
-    LaunchOptions options;
-    options.workingDirectory = dir;
-    options.audioDriver = "disk";
-    options.extraEnvironment = {{"SDL_DISKAUDIOFILE", audioFile}, {"SDL_DISKAUDIODELAY", "10"}};
-    ASSERT_TRUE(launchToTitle(options));
+    const std::string audioFile = scratch() + "/audio.raw";
+    ASSERT_NO_FATAL_FAILURE(launchWithTheShotAloneRecorded(dir, audioFile));
     ASSERT_TRUE(startGame());
     ASSERT_TRUE(waitUntil([&] { return countOf(gameStderr(), kMusicMessage) > 0; }, 3000))
         << describeGame();
